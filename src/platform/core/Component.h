@@ -1,0 +1,95 @@
+// A component is a piece of behaviour or data on a scene object. The engine
+// calls its lifecycle hooks only while it is live (enabled, and its object
+// active in the hierarchy); delayed calls by name and routines are started
+// from here. Hooks are public so the engine can see which ones a class
+// overrides, and so that engine-internal components use the same ones.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ClassInfo;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  const ClassInfo& classInfo() const { return *class_; }
+  const std::string& className() const;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& t) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object active in the hierarchy.
+  bool isLive() const { return live_; }
+
+  template <class T> Ref<T> GetComponent() const;
+  template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> Ref<T> GetComponentInParent() const;
+
+  // Delayed call of this component's operation `name` after `seconds` of game
+  // time. Delivered even if the component is disabled or its object
+  // deactivated meanwhile; dropped only when the component is removed.
+  void Invoke(const std::string& name, float seconds);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+  bool IsInvoking() const;
+
+  // Starts a routine owned by this component. It runs at once up to its first
+  // wait, and ends when the object is removed or deactivated.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+
+  // Contact hooks, called by the physics layer after each physics step.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  // Called by a colliding particle system on its own object, once per
+  // particle update per object hit.
+  virtual void OnParticleCollision(GameObject& /*other*/) {}
+
+ protected:
+  Component();
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+  std::uint64_t seq_ = 0;  // creation order
+  bool enabled_ = true;
+  bool live_ = false;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+  bool inUpdateList_ = false;
+  std::vector<std::uint64_t> invokes_;  // pending delayed-call ids
+  int routines_ = 0;                    // running routine count
+};
+
+}  // namespace eng

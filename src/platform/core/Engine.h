@@ -1,0 +1,244 @@
+// The engine: owns the scene objects, runs the frame in its fixed order
+// (input, physics steps, per-frame calls, delayed calls and routines,
+// animation, after-all-per-frame calls, particles and audio, drawing, end of
+// frame), keeps game time, and hosts the subsystems as modules. One engine is
+// current at a time; the static facades (Time, Input, Physics...) use it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+
+namespace eng {
+
+class Engine;
+
+// A subsystem plugged into the frame. Each hook runs once per frame (physics
+// once per fixed step) in ascending `order` among modules.
+class EngineModule {
+ public:
+  explicit EngineModule(Engine& engine) : engine_(engine) {}
+  virtual ~EngineModule() = default;
+  virtual int order() const { return 0; }
+  virtual void BeginFrame() {}                    // 1: input
+  virtual void PhysicsStep(float /*dt*/) {}       // 2: world step and contacts
+  virtual void AnimationUpdate(float /*dt*/) {}   // 5
+  virtual void LateSystems(float /*dt*/) {}       // 7: particles, audio
+  virtual void Render() {}                        // 8: world, then interface
+  virtual void EndFrame() {}                      // 9: before removals
+  virtual void OnSceneUnloaded() {}
+  Engine& engine() const { return engine_; }
+
+ private:
+  Engine& engine_;
+};
+
+// Names of objects that changed state in the current frame, for the trace.
+struct FrameEvents {
+  std::vector<std::string> activated, deactivated, spawned, removed;
+  void Clear() { activated.clear(); deactivated.clear(); spawned.clear(); removed.clear(); }
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; null when there is none.
+  static Engine* Current();
+  static Engine& Get();
+
+  // --- objects ---
+  GameObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+  // A prototype kept out of the world (scene-file templates).
+  GameObject& CreateTemplate(const std::string& name);
+  GameObject* FindTemplate(const std::string& name) const;
+  // Deep copy of an object or template with its children and components;
+  // references inside the original are remapped into the copy. The copy is
+  // a root unless a parent is given, and wakes at once.
+  Ref<GameObject> Instantiate(const GameObject& original, Transform* parent = nullptr);
+  Ref<GameObject> Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                              Transform* parent = nullptr);
+  // Removes at the end of the frame in which `delay` seconds of game time
+  // have run out.
+  void Destroy(Object& target, float delay = 0.0f);
+  void DontDestroyOnLoad(GameObject& object);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Calls fn for every world object in hierarchy order (templates excluded).
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+  template <class T> Ref<T> FindObjectOfType(bool includeInactive = false) const;
+  template <class T> std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const;
+  // Object by absolute path of names ("Levels/Level1/Positions").
+  GameObject* FindByPath(const std::string& path) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Removes every object not marked to survive, at once (scene replacement).
+  void UnloadScene();
+  // Activates (wakes) the root objects created while loading was suspended.
+  void BeginBatch();
+  void EndBatch();
+
+  // --- frame ---
+  void Step(double realDeltaSeconds);
+  std::uint64_t frameCount() const { return frame_; }
+  // Runs at the end of the current frame, after removals (scene switches).
+  void AtEndOfFrame(std::function<void()> action);
+
+  // --- time ---
+  double time() const { return inFixedStep_ ? fixedTime_ : time_; }
+  float deltaTime() const { return inFixedStep_ ? fixedDeltaTime : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  bool inFixedStep() const { return inFixedStep_; }
+  static constexpr float fixedDeltaTime = 0.02f;
+  static constexpr float maximumDeltaTime = 1.0f / 3.0f;
+
+  // --- modules ---
+  template <class M> M& Module();
+  template <class M> M* FindModule() const;
+
+  // --- delayed calls (see Component::Invoke) ---
+  void ScheduleInvoke(Component& c, const std::string& name, float delay);
+  void CancelInvoke(Component& c, const std::string& name);  // empty name: all
+  bool IsInvoking(const Component& c, const std::string& name) const;
+  size_t pendingInvokes() const { return invokes_.size(); }
+
+  // --- routines ---
+  RoutineHandle StartRoutine(Component& c, Routine routine);
+  void StopRoutine(Component& c, RoutineHandle h);
+  void StopRoutines(Component& c);
+
+  // Runs a component hook, logging (never propagating) a missing reference
+  // or any other error, with the component and the call named.
+  template <class F>
+  void SafeCall(Component& c, const char* call, F&& fn);
+  static void ReportError(const Component* c, const char* call, const char* what, bool missingRef);
+
+  // Calls an operation registered by name on a component. False (and a log
+  // line) when the class has no such operation or the argument type differs.
+  bool CallOperation(Component& c, const std::string& name, const OpArg& arg = {});
+  // Calls the operation on every live component of the object that has it.
+  int SendMessage(GameObject& object, const std::string& name, const OpArg& arg = {});
+
+  FrameEvents& events() { return events_; }
+  std::mt19937& random() { return rng_; }
+  void Seed(std::uint32_t seed) { rng_.seed(seed); }
+
+  // Internal, used by GameObject/Component.
+  void SetActive(GameObject& go, bool active);
+  void SetEnabled(Component& c, bool enabled);
+  Component& AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ClassInfo& info);
+  void Reparent(Transform& t, Transform* parent);
+
+ private:
+  struct Invocation {
+    std::uint64_t id;
+    Component* component;
+    std::shared_ptr<detail::Life> life;
+    std::string name;
+    const OpInfo* op;
+  };
+  struct InvokeKey {
+    double time;
+    std::uint64_t id;
+    bool operator>(const InvokeKey& o) const { return time != o.time ? time > o.time : id > o.id; }
+  };
+  struct RunningRoutine {
+    RoutineHandle id;
+    Component* owner;
+    std::shared_ptr<detail::Life> life;
+    Routine::Handle handle;
+  };
+  struct PendingDestroy {
+    double time;
+    Object* target;
+    std::shared_ptr<detail::Life> life;
+  };
+
+  GameObject& NewObject(const std::string& name, bool isTemplate);
+  void UpdateHierarchyActive(GameObject& go, bool parentActive);
+  void RefreshLive(Component& c);
+  void GoLive(Component& c);
+  void GoDead(Component& c);
+  void RunStarts();
+  void RebuildLists();
+  void FireInvokes();
+  void ResumeRoutines();
+  bool ResumeOne(RunningRoutine& r);
+  void EndRoutinesOf(Component& c);
+  void ProcessDestroys(bool all);
+  void RemoveNow(GameObject& go);
+  void RemoveComponentNow(Component& c);
+  void FreeObject(GameObject& go);
+  GameObject& CopyTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
+
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::uint64_t nextSeq_ = 1;
+
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> updateList_, fixedList_, lateList_;
+  std::vector<Component*> pendingLive_;
+  bool listsDirty_ = false;
+
+  std::priority_queue<InvokeKey, std::vector<InvokeKey>, std::greater<InvokeKey>> invokeQueue_;
+  std::unordered_map<std::uint64_t, Invocation> invokes_;
+  std::uint64_t nextInvokeId_ = 1;
+
+  std::vector<RunningRoutine> routines_;
+  RoutineHandle nextRoutineId_ = 1;
+
+  std::vector<PendingDestroy> destroys_;
+  std::vector<std::function<void()>> endOfFrame_;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+  std::vector<EngineModule*> orderedModules_;
+
+  std::uint64_t frame_ = 0;
+  double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, smoothDeltaTime_ = 0;
+  float timeScale_ = 1.0f;
+  bool inFixedStep_ = false;
+  int batchDepth_ = 0;
+  std::vector<GameObject*> batchRoots_;
+
+  FrameEvents events_;
+  std::mt19937 rng_{12345};
+  Engine* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+inline Ref<GameObject> Instantiate(const GameObject& original, Transform* parent = nullptr) {
+  return Engine::Get().Instantiate(original, parent);
+}
+inline Ref<GameObject> Instantiate(const GameObject& original, const Vector3& p, const Quaternion& r,
+                                   Transform* parent = nullptr) {
+  return Engine::Get().Instantiate(original, p, r, parent);
+}
+inline void Destroy(Object& target, float delay = 0.0f) { Engine::Get().Destroy(target, delay); }
+template <class T>
+inline void Destroy(const Ref<T>& target, float delay = 0.0f) { Engine::Get().Destroy(target.Checked(), delay); }
+inline void DontDestroyOnLoad(GameObject& object) { Engine::Get().DontDestroyOnLoad(object); }
+template <class T> Ref<T> FindObjectOfType() { return Engine::Get().FindObjectOfType<T>(); }
+
+}  // namespace eng
+
+#include "platform/core/EngineImpl.h"

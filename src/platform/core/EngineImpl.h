@@ -1,0 +1,229 @@
+// Template bodies of the engine: module look-up, guarded hook calls, object
+// searches, and component registration. Included from Engine.h only.
+#pragma once
+
+#include <algorithm>
+
+namespace eng {
+
+template <class M>
+M& Engine::Module() {
+  if (M* m = FindModule<M>()) return *m;
+  auto module = std::make_unique<M>(*this);
+  M& ref = *module;
+  modules_.emplace_back(std::type_index(typeid(M)), std::move(module));
+  orderedModules_.push_back(&ref);
+  std::stable_sort(orderedModules_.begin(), orderedModules_.end(),
+                   [](EngineModule* a, EngineModule* b) { return a->order() < b->order(); });
+  return ref;
+}
+
+template <class M>
+M* Engine::FindModule() const {
+  for (const auto& [type, module] : modules_)
+    if (type == std::type_index(typeid(M))) return static_cast<M*>(module.get());
+  return nullptr;
+}
+
+template <class F>
+void Engine::SafeCall(Component& c, const char* call, F&& fn) {
+  try {
+    fn();
+  } catch (const MissingReference& e) {
+    ReportError(&c, call, e.what(), true);
+  } catch (const std::exception& e) {
+    ReportError(&c, call, e.what(), false);
+  }
+}
+
+template <class T>
+Ref<T> Engine::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject([&](GameObject& go) {
+    if (found || (!includeInactive && !go.activeInHierarchy())) return;
+    found = detail::FirstOf<T>(go);
+  });
+  return Ref<T>(found);
+}
+
+template <class T>
+std::vector<Ref<T>> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<Ref<T>> out;
+  ForEachObject([&](GameObject& go) {
+    if (!includeInactive && !go.activeInHierarchy()) return;
+    for (const auto& c : go.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.emplace_back(t);
+  });
+  return out;
+}
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+  const ClassInfo* info = ClassRegistry::Find(std::type_index(typeid(T)));
+  if (!info) throw std::logic_error("component class " + TypeName(typeid(T)) + " is not registered");
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *c;
+  engine_->AttachComponent(*this, std::move(c), *info);
+  return ref;
+}
+
+// ---- reflection templates ----
+
+namespace detail {
+template <class T>
+bool AssignRef(Ref<T>& slot, GameObject* object, Component* component) {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    if (!object && component) object = &component->gameObject();
+    slot = Ref<T>(object);
+    return object != nullptr;
+  } else {
+    if (component) {
+      if (T* t = dynamic_cast<T*>(component)) {
+        slot = Ref<T>(t);
+        return true;
+      }
+      return false;
+    }
+    if (!object) {
+      slot.Reset();
+      return true;
+    }
+    Ref<T> found = object->GetComponent<T>();
+    if (!found) return false;
+    slot = found;
+    return true;
+  }
+}
+
+template <class Arg>
+decltype(auto) ArgValue(const OpArg& a) {
+  using A = std::remove_cvref_t<Arg>;
+  if constexpr (std::is_same_v<A, int> || std::is_same_v<A, bool> || std::is_same_v<A, std::string>) {
+    return std::get<A>(a);
+  } else if constexpr (std::is_same_v<A, float>) {
+    if (const int* i = std::get_if<int>(&a)) return static_cast<float>(*i);
+    return std::get<float>(a);
+  } else if constexpr (IsRef<A>::value) {
+    using T = typename IsRef<A>::Target;
+    Object* o = std::get<Object*>(a);
+    A r;
+    if (auto* go = dynamic_cast<GameObject*>(o)) AssignRef<T>(r, go, nullptr);
+    else if (auto* c = dynamic_cast<Component*>(o)) AssignRef<T>(r, nullptr, c);
+    return r;
+  } else {
+    static_assert(std::is_pointer_v<A>, "operation argument must be int, float, bool, string, Ref<T> or T*");
+    using T = std::remove_pointer_t<A>;
+    Ref<T> r = ArgValue<Ref<T>>(a);
+    return r.get();
+  }
+}
+
+template <class C, class M, class Owner>
+void FillField(FieldInfo& f, M Owner::*member) {
+  static_assert(std::is_base_of_v<Owner, C>, "field must belong to the class or a base");
+  f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
+  f.copy = [member](Component& dst, const Component& src) {
+    static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
+  };
+  using Elem = std::conditional_t<IsVector<M>::value, typename IsVector<M>::Elem, M>;
+  f.isList = IsVector<M>::value && !std::is_same_v<M, std::string>;
+  if constexpr (IsVector<M>::value && std::is_same_v<Elem, bool>) {
+    static_assert(sizeof(M) == 0, "use std::vector<int> instead of std::vector<bool>");
+  }
+  f.type = ScalarType<Elem>();
+  if constexpr (IsRef<Elem>::value) {
+    using T = typename IsRef<Elem>::Target;
+    f.targetType = TypeName(typeid(T));
+    if constexpr (IsVector<M>::value) {
+      f.refCount = [](void* p) { return static_cast<M*>(p)->size(); };
+      f.refResize = [](void* p, size_t n) { static_cast<M*>(p)->resize(n); };
+      f.refGet = [](void* p, size_t i) -> Object* { return (*static_cast<M*>(p))[i].get(); };
+      f.refSet = [](void* p, size_t i, GameObject* o, Component* c) {
+        return AssignRef<T>((*static_cast<M*>(p))[i], o, c);
+      };
+    } else {
+      f.refCount = [](void*) { return size_t{1}; };
+      f.refResize = [](void*, size_t) {};
+      f.refGet = [](void* p, size_t) -> Object* { return static_cast<M*>(p)->get(); };
+      f.refSet = [](void* p, size_t, GameObject* o, Component* c) { return AssignRef<T>(*static_cast<M*>(p), o, c); };
+    }
+  } else if constexpr (IsShared<Elem>::value) {
+    using T = typename IsShared<Elem>::Target;
+    f.targetType = AssetKindOf<std::remove_const_t<T>>::value;
+    if constexpr (IsVector<M>::value) {
+      f.refResize = [](void* p, size_t n) { static_cast<M*>(p)->resize(n); };
+      f.assetSet = [](void* p, size_t i, std::shared_ptr<void> a) {
+        (*static_cast<M*>(p))[i] = std::static_pointer_cast<T>(a);
+      };
+    } else {
+      f.refResize = [](void*, size_t) {};
+      f.assetSet = [](void* p, size_t, std::shared_ptr<void> a) { *static_cast<M*>(p) = std::static_pointer_cast<T>(a); };
+    }
+  }
+}
+}  // namespace detail
+
+template <class C>
+template <class M, class Owner>
+ClassBuilder<C>& ClassBuilder<C>::Field(const std::string& name, M Owner::*member, std::string annotation) {
+  FieldInfo f;
+  f.name = name;
+  f.annotation = std::move(annotation);
+  detail::FillField<C>(f, member);
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class C>
+template <class M, class Owner>
+ClassBuilder<C>& ClassBuilder<C>::CustomField(const std::string& name, M Owner::*member,
+                                               std::function<std::string(C&, const std::string& json)> read) {
+  FieldInfo f;
+  f.name = name;
+  f.type = FieldType::Custom;
+  f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
+  f.copy = [member](Component& dst, const Component& src) {
+    static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
+  };
+  f.customRead = [read](Component& c, const std::string& json) { return read(static_cast<C&>(c), json); };
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
+
+void ReflectComponentBase(ClassInfo& info);
+
+// Registers component class T under `name` with its execution order; T has
+// `static void Reflect(ClassBuilder<T>&)`.
+template <class T>
+bool RegisterComponent(const char* name, int executionOrder, bool internal = false) {
+  ClassInfo info;
+  info.name = name;
+  info.executionOrder = executionOrder;
+  info.type = std::type_index(typeid(T));
+  info.internal = internal;
+  info.create = [] { return std::unique_ptr<Component>(new T()); };
+  info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  ReflectComponentBase(info);
+  ClassBuilder<T> builder(info);
+  T::Reflect(builder);
+  ClassRegistry::Add(std::move(info));
+  return true;
+}
+
+// Reflects a base class's fields and operations into a derived class.
+template <class Base, class C>
+void InheritReflection(ClassBuilder<C>& builder) {
+  static_assert(std::is_base_of_v<Base, C>);
+  Base::Reflect(reinterpret_cast<ClassBuilder<Base>&>(builder));
+}
+
+}  // namespace eng
+
+// In the class's .cpp: ENG_COMPONENT(GameManager, -100)
+#define ENG_COMPONENT(Class, Order) \
+  static const bool eng_registered_##Class [[maybe_unused]] = ::eng::RegisterComponent<Class>(#Class, Order)
+#define ENG_INTERNAL_COMPONENT(Class, Order) \
+  static const bool eng_registered_##Class [[maybe_unused]] = ::eng::RegisterComponent<Class>(#Class, Order, true)

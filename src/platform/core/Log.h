@@ -1,0 +1,38 @@
+// The engine's log: info and error lines to standard error, and to a capture
+// that tests can read back. The game's own lines are written exactly as given,
+// so the capture stores them unadorned; the "info:"/"error:" prefix is only
+// added on standard error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  static void Info(const std::string& text);
+  static void Error(const std::string& text);
+
+  // Capture for tests: every line since the last Clear().
+  static const std::vector<LogLine>& Lines();
+  static void Clear();
+  static bool Contains(const std::string& part);
+  static int Count(const std::string& part);
+
+  // Standard error output can be silenced (tests) without losing the capture.
+  static void SetEcho(bool echo);
+
+  // Extra listener (the --trace writer); one at a time, empty to remove.
+  static void SetListener(std::function<void(const LogLine&)> listener);
+};
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+// Geometry shared between renderers: per-vertex attributes as parallel arrays
+// (so the combiner and the primitives touch only what they need) and one index
+// list per submesh. A version number lets the GL side cache buffers per mesh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+// Axis-aligned box in the mesh's local space.
+struct Bounds {
+  Vector3 min;
+  Vector3 max;
+  Vector3 center() const { return (min + max) * 0.5f; }
+  Vector3 size() const { return max - min; }
+  Vector3 extents() const { return (max - min) * 0.5f; }
+};
+
+// Triangles are listed clockwise as seen from the side their normal points
+// to (outside), as usual with left-handed axes; the renderer culls the other
+// side. Every attribute array is either empty or as long as `positions`.
+class Mesh {
+ public:
+  Mesh();
+  explicit Mesh(std::string meshName);
+
+  std::string name;
+  std::vector<Vector3> positions;
+  std::vector<Vector3> normals;
+  std::vector<Vector4> tangents;  // xyz tangent, w handedness (+1 or -1)
+  std::vector<Vector2> uv;
+  std::vector<Vector2> uv2;
+  std::vector<Color> colors;
+  std::vector<std::vector<uint32_t>> submeshes;  // three indices per triangle
+  Bounds bounds;
+
+  int vertexCount() const { return static_cast<int>(positions.size()); }
+  int subMeshCount() const { return static_cast<int>(submeshes.size()); }
+  int TriangleCount(int submesh) const;
+  int TriangleCount() const;
+
+  // Smooth normals: each vertex gets the area-weighted mean of its triangles'
+  // faces. Shared vertices smooth, split vertices keep hard edges.
+  void RecalculateNormals();
+  // Tangents along the direction of increasing u; needs normals and uv.
+  void RecalculateTangents();
+  void RecalculateBounds();
+
+  // Anyone who edits the arrays directly calls this so cached GPU copies are
+  // rebuilt. The Recalculate* calls do it themselves.
+  void MarkChanged();
+  // Unique across all meshes ever made, so a new mesh at a freed address never
+  // matches a stale cache entry.
+  uint64_t version() const { return version_.value; }
+
+  // Attribute arrays all as long as positions and indices all in range.
+  bool IsValid(std::string* why = nullptr) const;
+
+ private:
+  // A copied mesh is a different mesh to the GPU cache, so copying draws a
+  // fresh number instead of sharing the source's.
+  struct Stamp {
+    uint64_t value;
+    Stamp();
+    Stamp(const Stamp&);
+    Stamp& operator=(const Stamp&);
+  };
+  Stamp version_;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace eng
