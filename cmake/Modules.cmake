@@ -12,7 +12,13 @@ function(game_tests name dir)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${GAME_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE platform gamecode test_support GTest::gtest GTest::gmock ${ARGN})
+  # Engine-layer tests link only the engine layer, so a half-built game
+  # folder never blocks them.
+  if(dir MATCHES "/platform/")
+    target_link_libraries(${name} PRIVATE platform test_support GTest::gtest GTest::gmock ${ARGN})
+  else()
+    target_link_libraries(${name} PRIVATE platform gamecode test_support GTest::gtest GTest::gmock ${ARGN})
+  endif()
   target_compile_definitions(${name} PRIVATE
     GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GAME_BINARY="$<TARGET_FILE:game>")

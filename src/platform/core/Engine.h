@@ -77,6 +77,9 @@ class Engine {
   // have run out.
   void Destroy(Object& target, float delay = 0.0f);
   void DontDestroyOnLoad(GameObject& object);
+  // Removes an object and its children at once (scene loading backs out a
+  // refused scene with it); destroy hooks run only for components that woke.
+  void DestroyImmediate(GameObject& object);
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Calls fn for every world object in hierarchy order (templates excluded).
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
@@ -88,7 +91,9 @@ class Engine {
 
   // Removes every object not marked to survive, at once (scene replacement).
   void UnloadScene();
-  // Activates (wakes) the root objects created while loading was suspended.
+  // Objects created between BeginBatch and EndBatch stay asleep (no awake,
+  // enable or start) until EndBatch, so a scene is either built whole or
+  // backed out with DestroyImmediate before any of its code ran.
   void BeginBatch();
   void EndBatch();
 
@@ -163,8 +168,8 @@ class Engine {
   struct RunningRoutine {
     RoutineHandle id;
     Component* owner;
-    std::shared_ptr<detail::Life> life;
     Routine::Handle handle;
+    bool killed = false;
   };
   struct PendingDestroy {
     double time;
@@ -172,7 +177,7 @@ class Engine {
     std::shared_ptr<detail::Life> life;
   };
 
-  GameObject& NewObject(const std::string& name, bool isTemplate);
+  GameObject& NewObject(const std::string& name, bool isTemplate, Transform* parent);
   void UpdateHierarchyActive(GameObject& go, bool parentActive);
   void RefreshLive(Component& c);
   void GoLive(Component& c);
@@ -183,15 +188,22 @@ class Engine {
   void ResumeRoutines();
   bool ResumeOne(RunningRoutine& r);
   void EndRoutinesOf(Component& c);
-  void ProcessDestroys(bool all);
+  void ProcessDestroys();
   void RemoveNow(GameObject& go);
   void RemoveComponentNow(Component& c);
-  void FreeObject(GameObject& go);
+  void Retire(GameObject& go);
+  void FreeGraveyard();
+  void RunModules(void (EngineModule::*hook)());
+  template <class F> void ForEachList(std::vector<Component*>& list, const char* call, F&& fn);
   GameObject& CopyTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
 
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::vector<GameObject*> templates_;
+  // Removed objects wait here until no engine loop can still be visiting them.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  int iterating_ = 0;
+  RoutineHandle runningRoutine_ = 0;
   std::uint64_t nextSeq_ = 1;
 
   std::vector<Component*> startQueue_;

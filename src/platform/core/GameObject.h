@@ -64,7 +64,7 @@ class GameObject final : public Object {
   bool template_ = false;
   bool destroyed_ = false;
   bool surviveLoad_ = false;
-  bool everActive_ = false;
+  bool asleep_ = false;  // created inside a load batch, not woken yet
 };
 
 }  // namespace eng

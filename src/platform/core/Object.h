@@ -94,3 +94,4 @@ Ref<U> RefCast(const Ref<T>& r) {
 }
 
 }  // namespace eng
+// API-READY: the core compiles

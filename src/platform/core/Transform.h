@@ -11,6 +11,8 @@
 
 namespace eng {
 
+template <class C> class ClassBuilder;
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -75,7 +77,7 @@ class Transform final : public Component {
   // Raised on every change of this transform or an ancestor's.
   std::uint64_t changeStamp() const { return stamp_; }
 
-  static void Reflect(class ClassBuilder<Transform>& r);
+  static void Reflect(ClassBuilder<Transform>& r);
 
  private:
   friend class Engine;

@@ -142,7 +142,9 @@ TEST(QuaternionLookRotation, ForwardFollowsEachAxis) {
     const Vector3 up = q * Vector3::up();
     EXPECT_NEAR(up.magnitude(), 1.0f, kTol);
     EXPECT_NEAR(Vector3::Dot(up, axis), 0.0f, kTol);
-    if (axis.y == 0.0f) EXPECT_TRUE(Near(up, Vector3::up()));
+    if (axis.y == 0.0f) {
+      EXPECT_TRUE(Near(up, Vector3::up()));
+    }
   }
 }
 

@@ -1,0 +1,203 @@
+// Transform math and hierarchy. World values are derived from the parent
+// chain on demand and cached until this transform or an ancestor changes.
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace eng {
+
+Transform::Transform() = default;
+Transform::~Transform() = default;
+
+void Transform::Reflect(ClassBuilder<Transform>&) {}
+
+void Transform::MarkDirty() {
+  dirty_ = true;
+  ++stamp_;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    matrix_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+  } else {
+    matrix_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldPosition_ = matrix_.GetPosition();
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = q.normalized();
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
+}
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+Vector3 Transform::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return matrix_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkDirty();
+}
+void Transform::SetRotation(const Quaternion& q) {
+  localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+  MarkDirty();
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) {
+    Log::Error("Transform: cannot parent '" + gameObject().name() + "' under its own child '" +
+               parent->gameObject().name() + "'");
+    return;
+  }
+  Vector3 wp = position(), ws = lossyScale();
+  Quaternion wr = rotation();
+  gameObject().engine().Reparent(*this, parent);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  MarkDirty();
+}
+
+Transform& Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount())
+    throw MissingReference("child " + std::to_string(index) + " of '" + gameObject().name() + "' does not exist (it has " +
+                           std::to_string(childCount()) + ")");
+  return *children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* t = this;
+  size_t start = 0;
+  while (t && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (c->gameObject().name() == part) {
+        next = c;
+        break;
+      }
+    t = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(t);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    const auto& roots = gameObject().engine().roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (&roots[i]->transform() == this) return static_cast<int>(i);
+    return 0;
+  }
+  const auto& list = parent_->children_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::DetachChildren() {
+  auto copy = children_;
+  for (Transform* c : copy) c->SetParent(nullptr, true);
+}
+
+void Transform::Translate(const Vector3& v, Space space) {
+  SetPosition(position() + (space == Space::Self ? TransformDirection(v) : v));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+  Quaternion q = Quaternion::Euler(euler);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+  if (space == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(degrees, axis));
+  else SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+  Quaternion q = Quaternion::AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  Vector3 dir = target - position();
+  if (dir.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return localToWorldMatrix().inverse().MultiplyPoint3x4(p);
+}
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return localToWorldMatrix().inverse().MultiplyVector(v);
+}
+
+ENG_INTERNAL_COMPONENT(Transform, 0);
+
+}  // namespace eng
