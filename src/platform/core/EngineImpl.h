@@ -118,6 +118,10 @@ decltype(auto) ArgValue(const OpArg& a) {
   }
 }
 
+// Element type of a list field, or the field's own type.
+template <class M> struct ElemOf { using type = M; };
+template <class T, class A> struct ElemOf<std::vector<T, A>> { using type = T; };
+
 template <class C, class M, class Owner>
 void FillField(FieldInfo& f, M Owner::*member) {
   static_assert(std::is_base_of_v<Owner, C>, "field must belong to the class or a base");
@@ -125,7 +129,7 @@ void FillField(FieldInfo& f, M Owner::*member) {
   f.copy = [member](Component& dst, const Component& src) {
     static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
   };
-  using Elem = std::conditional_t<IsVector<M>::value, typename IsVector<M>::Elem, M>;
+  using Elem = typename ElemOf<M>::type;
   f.isList = IsVector<M>::value && !std::is_same_v<M, std::string>;
   if constexpr (IsVector<M>::value && std::is_same_v<Elem, bool>) {
     static_assert(sizeof(M) == 0, "use std::vector<int> instead of std::vector<bool>");

@@ -1,0 +1,72 @@
+// Scene files: JSON descriptions of objects, components, templates and
+// included level files, built into the current engine whole or not at all.
+// Reading (with includes) and building are separate steps so an asynchronous
+// load can check the files frames before it switches the scene.
+//
+// File shape (every key optional; unknown keys are errors, so typos show):
+//   {"name": "GamePlay",
+//    "templates": [object...],   prototypes, spawned by code or placed below
+//    "objects":   [entry...]}    the scene's roots, in order
+// entry, wherever objects are listed ("objects", "children"):
+//   object:    {"name", "id", "tag", "layer", "active", "position",
+//               "rotation" (Euler degrees), "scale", "components", "children"}
+//   include:   {"include": "levels/Level1.json"} puts that file's objects
+//              (and declares its templates) at this spot of the hierarchy
+//   placement: {"template": "Enemy", and optionally "name", "id", "tag",
+//               "layer", "active", "position", "rotation", "scale"} builds a
+//               copy of the template here; references that point inside the
+//               template point inside the copy
+// component: {"class": "GameManager", "enabled": true, "fields": {...}}
+// references: "@/Root/Child", "@./Child", "@..", "@../Sibling", "@#id",
+//   "@template:Name" (then "/Child/..." allowed), each optionally ending
+//   "|ClassName" to pick that component on the target; null leaves it unset.
+// Ids are unique per file and seen only by references in that file.
+// Include paths are relative to the assets folder and may not leave it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class GameObject;
+
+struct SceneLoadResult {
+  bool ok = false;
+  std::string error;                // "FILE: OBJECT/PATH: Class: field NAME: what"
+  std::vector<GameObject*> roots;   // the scene's root objects (not templates)
+};
+
+// The assets folder: SetAssetsDir's value when set, else $GAME_ASSETS, else
+// the folder the build was configured with.
+std::string AssetsDir();
+// Empty restores the default.
+void SetAssetsDir(const std::string& dir);
+
+// "" when a path taken from data may be used below the assets folder, else
+// why not (absolute, "..", empty).
+std::string CheckAssetPath(const std::string& path);
+
+// A relative path is taken below AssetsDir() and checked like data; an
+// absolute one is the caller's own choice and used as given.
+SceneLoadResult LoadSceneFile(Engine& engine, const std::string& path);
+// `baseDir` is the folder include paths are relative to.
+SceneLoadResult LoadSceneText(Engine& engine, const std::string& jsonText, const std::string& fileNameForMessages,
+                              const std::string& baseDir);
+
+// The two steps behind the calls above. A parsed scene holds the JSON of the
+// file and of every included file, with include loops and missing files
+// already refused; it can be built any number of times.
+class ParsedScene;
+struct SceneParseResult {
+  std::shared_ptr<const ParsedScene> scene;  // null on error
+  std::string error;
+};
+SceneParseResult ParseSceneFile(const std::string& path);
+SceneParseResult ParseSceneText(const std::string& jsonText, const std::string& fileNameForMessages,
+                                const std::string& baseDir);
+SceneLoadResult BuildScene(Engine& engine, const ParsedScene& scene);
+
+}  // namespace eng
