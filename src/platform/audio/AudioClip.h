@@ -12,6 +12,8 @@ namespace eng {
 
 class AudioClip {
  public:
+  // Scene files name a clip by its library name ("gunshot"); see AudioSource.cpp.
+  static constexpr const char* kAssetKind = "AudioClip";
   enum class Format { Float32, Int16 };
 
   // Sample rates are positive (the synthesised set uses 22050 and 44100);

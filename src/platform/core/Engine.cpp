@@ -21,11 +21,23 @@ bool ByOrder(const Component* a, const Component* b);
 
 Engine::Engine() : previous_(g_current) { g_current = this; }
 
+namespace {
+// Removes one entry, searching from the back: removals mostly go last to
+// first (scene unload, shutdown), which makes each one constant time.
+template <class T>
+void EraseLast(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 Engine::~Engine() {
   g_current = this;
   // Components may still call into the engine from their destroy hooks.
-  for (auto* root : std::vector<GameObject*>(roots_)) RemoveNow(*root);
-  for (auto* t : std::vector<GameObject*>(templates_)) RemoveNow(*t);
+  std::vector<GameObject*> roots(roots_.rbegin(), roots_.rend());
+  for (auto* root : roots) RemoveNow(*root);
+  std::vector<GameObject*> temps(templates_.rbegin(), templates_.rend());
+  for (auto* t : temps) RemoveNow(*t);
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
@@ -393,6 +405,7 @@ void Engine::RemoveComponentNow(Component& c) {
   if (c.live_) GoDead(c);
   c.destroyed_ = true;
   listsDirty_ = true;
+  if (!c.object_->destroyed_) componentRemovals_.emplace_back(c.object_, c.object_->life());
   if (c.awoken_) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
   CancelInvoke(c, "");
   EndRoutinesOf(c);
@@ -420,10 +433,9 @@ void Engine::RemoveNow(GameObject& go) {
     list.erase(std::remove(list.begin(), list.end(), &t), list.end());
     t.parent_ = nullptr;
   } else {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), &go), roots_.end());
-    templates_.erase(std::remove(templates_.begin(), templates_.end(), &go), templates_.end());
+    EraseLast(go.template_ ? templates_ : roots_, &go);
   }
-  batchRoots_.erase(std::remove(batchRoots_.begin(), batchRoots_.end(), &go), batchRoots_.end());
+  if (!batchRoots_.empty()) EraseLast(batchRoots_, &go);
   Retire(go);
 }
 
@@ -484,12 +496,16 @@ void Engine::ProcessDestroys() {
   RebuildLists();
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                     startQueue_.end());
-  // Removed components of objects that stay are freed here.
-  for (auto& [ptr, go] : objects_) {
+  // Removed components of objects that stay are freed here; only objects
+  // that lost one are visited, so a quiet frame costs nothing here.
+  auto touched = std::move(componentRemovals_);
+  componentRemovals_.clear();
+  for (auto& [go, life] : touched) {
+    if (!life->alive || go->destroyed_) continue;
     auto& comps = go->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(),
                                [&](const std::unique_ptr<Component>& c) {
-                                 return c->destroyed_ && c.get() != go->transform_ && !go->destroyed_;
+                                 return c->destroyed_ && c.get() != go->transform_;
                                }),
                 comps.end());
   }
@@ -497,11 +513,12 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::UnloadScene() {
+  // Last to first, so each removal finds its entry at the end of the list.
   auto roots = roots_;
-  for (GameObject* r : roots)
-    if (!r->surviveLoad_) RemoveNow(*r);
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+    if (!(*it)->surviveLoad_) RemoveNow(**it);
   auto temps = templates_;
-  for (GameObject* t : temps) RemoveNow(*t);
+  for (auto it = temps.rbegin(); it != temps.rend(); ++it) RemoveNow(**it);
   for (EngineModule* m : orderedModules_) m->OnSceneUnloaded();
   FreeGraveyard();
 }

@@ -219,6 +219,7 @@ class Engine {
   RoutineHandle nextRoutineId_ = 1;
 
   std::vector<PendingDestroy> destroys_;
+  std::vector<std::pair<GameObject*, std::shared_ptr<detail::Life>>> componentRemovals_;
   std::vector<std::function<void()>> endOfFrame_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;

@@ -102,7 +102,7 @@ decltype(auto) ArgValue(const OpArg& a) {
     return std::get<A>(a);
   } else if constexpr (std::is_same_v<A, float>) {
     if (const int* i = std::get_if<int>(&a)) return static_cast<float>(*i);
-    return std::get<float>(a);
+    return static_cast<float>(std::get<float>(a));  // one return type with the int case
   } else if constexpr (IsRef<A>::value) {
     using T = typename IsRef<A>::Target;
     Object* o = std::get<Object*>(a);

@@ -26,6 +26,7 @@ struct Bounds {
 // side. Every attribute array is either empty or as long as `positions`.
 class Mesh {
  public:
+  static constexpr const char* kAssetKind = "Mesh";
   Mesh();
   explicit Mesh(std::string meshName);
 

@@ -37,6 +37,7 @@ struct SceneLoadResult {
   bool ok = false;
   std::string error;                // "FILE: OBJECT/PATH: Class: field NAME: what"
   std::vector<GameObject*> roots;   // the scene's root objects (not templates)
+  std::vector<GameObject*> templates;  // prototypes the scene declared
 };
 
 // The assets folder: SetAssetsDir's value when set, else $GAME_ASSETS, else
@@ -69,4 +70,30 @@ SceneParseResult ParseSceneText(const std::string& jsonText, const std::string& 
                                 const std::string& baseDir);
 SceneLoadResult BuildScene(Engine& engine, const ParsedScene& scene);
 
+// Reading a scene one file per step, so an asynchronous load spreads the
+// work over frames and can show how far it got. ParseSceneFile runs one to
+// the end.
+class SceneParseJob {
+ public:
+  // `path` as for LoadSceneFile.
+  explicit SceneParseJob(const std::string& path);
+  SceneParseJob(const std::string& jsonText, const std::string& fileNameForMessages, const std::string& baseDir);
+  ~SceneParseJob();
+  SceneParseJob(const SceneParseJob&) = delete;
+  SceneParseJob& operator=(const SceneParseJob&) = delete;
+
+  // Reads the next waiting file; true once nothing is left (done or failed).
+  bool Step();
+  bool finished() const;
+  // Files read over files known so far, below 1 until finished.
+  float progress() const;
+  // The outcome; valid once finished.
+  SceneParseResult Result() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace eng
+// API-READY

@@ -1,0 +1,101 @@
+// Scene load against its floor: building a generated scene of thousands of
+// objects with components and references, next to parsing the same JSON text
+// alone. The goal is a load within three times the bare parse.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace {
+
+class BenchData : public eng::Component {
+ public:
+  float speed = 0;
+  int count = 0;
+  eng::Vector3 direction;
+  eng::Color color;
+  std::string label;
+  static void Reflect(eng::ClassBuilder<BenchData>& b) {
+    b.Field("speed", &BenchData::speed).Field("count", &BenchData::count).Field("direction", &BenchData::direction);
+    b.Field("color", &BenchData::color).Field("label", &BenchData::label);
+  }
+};
+
+class BenchLink : public eng::Component {
+ public:
+  eng::Ref<eng::GameObject> target;
+  eng::Ref<BenchData> data;
+  std::vector<eng::Ref<eng::GameObject>> group;
+  static void Reflect(eng::ClassBuilder<BenchLink>& b) {
+    b.Field("target", &BenchLink::target).Field("data", &BenchLink::data).Field("group", &BenchLink::group);
+  }
+};
+
+ENG_COMPONENT(BenchData, 0);
+ENG_COMPONENT(BenchLink, 0);
+
+// Groups of one root and nine children; every child carries data and links
+// to its group root by id, to a sibling by relative path and to its own data
+// by component pick.
+std::string MakeScene(int objects) {
+  std::string s = "{\"name\": \"Bench\", \"objects\": [\n";
+  int groups = objects / 10;
+  for (int g = 0; g < groups; ++g) {
+    if (g) s += ",\n";
+    std::string gid = "g" + std::to_string(g);
+    s += "{\"name\": \"Group" + std::to_string(g) + "\", \"id\": \"" + gid + "\", \"position\": [" +
+         std::to_string(g) + ", 0, 0], \"children\": [";
+    for (int c = 0; c < 9; ++c) {
+      if (c) s += ",";
+      std::string name = "Item" + std::to_string(c);
+      std::string sibling = "Item" + std::to_string((c + 1) % 9);
+      s += "\n {\"name\": \"" + name + "\", \"position\": [0, " + std::to_string(c) +
+           ", 1.5], \"rotation\": [0, 45, 0], \"components\": [" +
+           "{\"class\": \"BenchData\", \"fields\": {\"speed\": 2.5, \"count\": " + std::to_string(c) +
+           ", \"direction\": [0, 0, 1], \"color\": [1, 0.5, 0.25], \"label\": \"" + name + "\"}}," +
+           "{\"class\": \"BenchLink\", \"fields\": {\"target\": \"@#" + gid + "\", \"data\": \"@.|BenchData\"," +
+           " \"group\": [\"@..\", \"@../" + sibling + "\"]}}]}";
+    }
+    s += "]}";
+  }
+  s += "\n]}\n";
+  return s;
+}
+
+void BM_ParseJsonOnly(benchmark::State& state) {
+  const std::string text = MakeScene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    nlohmann::json doc = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  const std::string text = MakeScene(static_cast<int>(state.range(0)));
+  eng::Engine engine;
+  for (auto _ : state) {
+    eng::SceneLoadResult r = eng::LoadSceneText(engine, text, "bench.json", "");
+    if (!r.ok) {
+      state.SkipWithError(r.error.c_str());
+      break;
+    }
+    state.PauseTiming();
+    engine.UnloadScene();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(BM_ParseJsonOnly)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

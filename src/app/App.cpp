@@ -1,0 +1,105 @@
+// The run loop around the engine. Headless runs step a fixed 1/60 s per frame
+// so a test, a bot or a benchmark sees the same game every time; windowed
+// runs step real time, capped by the engine, and pace to the target frame
+// rate when vsync does not.
+#include "app/App.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/TraceWriter.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/host/Host.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/Window.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
+
+namespace game {
+
+int RunGame(const AppOptions& opt) {
+  eng::Engine engine;
+  if (opt.seed) engine.Seed(*opt.seed);
+  eng::Application::SetHeadless(opt.headless);
+
+  eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
+  eng::Store::SetCurrent(&store);
+  if (opt.level >= 0) store.SetInt("CurrentLevel", opt.level);
+
+  TraceWriter trace;
+  if (!opt.trace.empty()) {
+    if (!trace.Open(opt.trace)) return 1;
+    store.SetObserver([&trace](const std::string& what, const std::string& key, int value) {
+      trace.OnStore(what, key, value);
+    });
+    eng::Log::SetListener([&trace](const eng::LogLine& l) { trace.OnLog(l.level == eng::LogLevel::Error, l.text); });
+  }
+
+  std::string hostError;
+  if (!eng::Host::Configure(opt.host, hostError)) {
+    eng::Log::Error("host: " + hostError);
+    return 1;
+  }
+
+  eng::InputScript script;
+  if (!opt.inputScript.empty()) {
+    std::string error;
+    if (!script.Load(opt.inputScript, error)) {
+      eng::Log::Error(error);
+      return 1;
+    }
+  }
+
+  eng::WindowOptions wo;
+  wo.headless = opt.headless;
+  if (!eng::Window::Open(engine, wo)) {
+    eng::Log::Error("game: no window could be opened; run with --headless to play without one");
+    return 1;
+  }
+  if (!opt.inputScript.empty()) script.Attach(engine);
+
+  bool queued = opt.scene.empty() ? eng::SceneManager::LoadScene(0) : eng::SceneManager::LoadScene(opt.scene);
+  if (!queued) return 1;
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const double fixedFrame = 1.0 / 60.0;
+  int code = 0;
+  for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    double dt = fixedFrame;
+    if (!opt.headless) {
+      auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (frame == 0) dt = fixedFrame;
+    }
+    engine.Step(dt);
+    trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
+    if (frame == 0 && eng::SceneManager::activeSceneName().empty()) {
+      // The first scene was refused; its errors are in the log already.
+      code = 1;
+      break;
+    }
+    if (eng::Application::quitRequested()) break;
+    if (!opt.headless) {
+      int target = eng::Application::targetFrameRate();
+      if (target > 0) {
+        auto budget = std::chrono::duration<double>(1.0 / target);
+        auto spent = Clock::now() - last;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+      }
+    }
+  }
+
+  if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
+  eng::Log::SetListener({});
+  store.SetObserver({});
+  eng::Window::Close();
+  eng::Store::SetCurrent(nullptr);
+  return code;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// Command-line parsing with CLI11. Values are checked here, before anything
+// starts, so a bad value never reaches the engine half-way through a run.
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+namespace game {
+
+int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std::ostream& err) {
+  CLI::App app{"The game: ten missions on foot, by car, tank, plane and helicopter.", "game"};
+  app.add_flag("--headless", out.headless, "Run without a window or sound (tests, bots, benchmarks)");
+  app.add_option("--scene", out.scene, "Start in this scene (by name) instead of build index 0");
+  app.add_option("--level", out.level, "Play this level index (0 to 9); sets \"CurrentLevel\" for the run")
+      ->check(CLI::Range(0, 9));
+  app.add_option("--store", out.store, "Use this store file instead of the one in the user's data folder");
+  app.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--input-script", out.inputScript, "Feed input from this file of timed steps")
+      ->check(CLI::ExistingFile);
+  app.add_option("--trace", out.trace, "Write one JSON state line per frame to this file");
+  app.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file (needs a window)");
+  app.add_option("--host", out.host, "Host stand-in: none, or log:FILE to append each host action string")
+      ->check([](const std::string& v) -> std::string {
+        if (v == "none") return "";
+        if (v.rfind("log:", 0) == 0 && v.size() > 4) return "";
+        return "must be none or log:FILE";
+      });
+  std::uint32_t seed = 0;
+  auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    log << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "game: " << e.what() << "\n\n" << app.help();
+    return 2;
+  }
+  if (seedOpt->count() > 0) out.seed = seed;
+  if (out.headless && !out.screenshot.empty()) {
+    err << "game: --screenshot needs a window; it cannot be combined with --headless\n\n" << app.help();
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace game

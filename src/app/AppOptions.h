@@ -1,0 +1,31 @@
+// The game's command line: what a player, a test or a bot can ask of one run.
+// Parsing is separate from running so the usage rules are testable without
+// starting the engine.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct AppOptions {
+  bool headless = false;
+  std::string scene;        // empty: build index 0
+  int level = -1;           // -1: keep the stored "CurrentLevel"
+  std::string store;        // empty: the user's data folder
+  long frames = -1;         // -1: until the player quits
+  std::string inputScript;
+  std::string trace;
+  std::string screenshot;
+  std::string host = "none";
+  std::optional<std::uint32_t> seed;
+};
+
+// Fills `out` from the arguments. Returns -1 to go on running, or the exit
+// code to stop with: 0 after --help, 2 after a usage error (the message and
+// the usage are written to `err`).
+int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std::ostream& err);
+
+}  // namespace game

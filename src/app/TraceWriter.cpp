@@ -1,0 +1,89 @@
+// Trace lines are built by hand with escaped strings: the writer stays off
+// the game's include path for the JSON library and costs little per frame.
+#include "app/TraceWriter.h"
+
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace game {
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string List(const std::vector<std::string>& items, bool quote) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ",";
+    out += quote ? Quote(items[i]) : items[i];
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+bool TraceWriter::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    eng::Log::Error("trace: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+void TraceWriter::OnStore(const std::string& what, const std::string& key, int value) {
+  store_.push_back("{\"op\":" + Quote(what) + ",\"key\":" + Quote(key) + ",\"value\":" + std::to_string(value) + "}");
+}
+
+void TraceWriter::OnLog(bool error, const std::string& text) {
+  log_.push_back((error ? "error: " : "") + text);
+}
+
+void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) {
+  if (!file_) return;
+  const eng::FrameEvents& ev = engine.events();
+  char head[160];
+  std::snprintf(head, sizeof head, "{\"frame\":%llu,\"time\":%.4f,\"unscaledTime\":%.4f,\"timeScale\":%g,",
+                static_cast<unsigned long long>(engine.frameCount()), engine.time(), engine.unscaledTime(),
+                static_cast<double>(engine.timeScale()));
+  std::string line = head;
+  line += "\"scene\":" + Quote(sceneName);
+  line += ",\"activated\":" + List(ev.activated, true);
+  line += ",\"deactivated\":" + List(ev.deactivated, true);
+  line += ",\"spawned\":" + List(ev.spawned, true);
+  line += ",\"removed\":" + List(ev.removed, true);
+  line += ",\"store\":" + List(store_, false);
+  line += ",\"log\":" + List(log_, true);
+  line += "}\n";
+  std::fputs(line.c_str(), file_);
+  std::fflush(file_);
+  store_.clear();
+  log_.clear();
+}
+
+}  // namespace game

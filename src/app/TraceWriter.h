@@ -1,0 +1,35 @@
+// Writes one JSON line per frame for tests and bots: the frame, game time,
+// time scale, active scene, the objects that changed state, store changes and
+// log lines of that frame. Lines are flushed each frame so a reader can follow
+// a running game.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Engine;
+}
+
+namespace game {
+
+class TraceWriter {
+ public:
+  // False (and a log line) when the file cannot be opened for writing.
+  bool Open(const std::string& path);
+  ~TraceWriter();
+  bool isOpen() const { return file_ != nullptr; }
+
+  void OnStore(const std::string& what, const std::string& key, int value);
+  void OnLog(bool error, const std::string& text);
+  // Called after each frame.
+  void WriteFrame(eng::Engine& engine, const std::string& sceneName);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::vector<std::string> store_;  // JSON objects, already encoded
+  std::vector<std::string> log_;
+};
+
+}  // namespace game

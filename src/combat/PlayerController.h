@@ -1,0 +1,58 @@
+// The on-foot character's weapons, aim mode, health and death. The mission
+// hub tells an on-foot stage by this component and freezes the character's
+// rotation every frame while it is the stage.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Engine.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+
+namespace game {
+
+// Fields only for now; aiming, firing, health and death come with its own
+// component work.
+class PlayerController : public eng::Component {
+ public:
+  eng::Ref<eng::Transform> mainCam;
+  eng::Ref<eng::GameObject> touchPannal;
+  eng::Ref<eng::GameObject> crossHair;
+  eng::Ref<eng::GameObject> gunMesh;
+  eng::Ref<eng::Transform> bulletSpawnPoint;
+  eng::Ref<eng::Transform> bulletGunPoint;
+  eng::Ref<eng::GameObject> fireButton;
+  eng::Ref<eng::Button> fireModeBtn;
+  std::string overRideSprite;
+  eng::Ref<eng::GameObject> missileButton;
+  eng::Ref<eng::Transform> playerUperBody;
+  eng::Ref<eng::Transform> dumyUperRotation;
+  std::vector<eng::Ref<eng::Transform>> camTargetObject;
+  eng::Vector3 uperBodyRotation;
+  eng::Ref<eng::ParticleSystem> bullets;
+  float fireRate = 5;
+  float fireRateSound = 0.2f;
+  float missileRate = 2;
+  eng::Ref<eng::GameObject> missile;
+  float camShakeBackSpeed = 0;
+  std::shared_ptr<eng::AudioClip> leftFootStep;
+  std::shared_ptr<eng::AudioClip> rightFootStep;
+  bool shootingMode = false;
+  bool groundShooting = false;
+  eng::Ref<eng::Animator> anime;
+  int layerMask = 513;
+  float nextFireTime = 0;
+  float nextFireTimeSound = 0;
+  float playerHealth = 0;
+  eng::Ref<eng::Slider> playerHealthSlider;
+  bool deadOnce = true;
+
+  static void Reflect(eng::ClassBuilder<PlayerController>& b);
+};
+
+}  // namespace game

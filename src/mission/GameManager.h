@@ -1,0 +1,88 @@
+// The hub of a mission: sets up the chosen level, brings in its player stages
+// with the camera and controls each kind needs, runs the objective chain and
+// hands the outcome to the dialogs once. Everything in a level reaches it
+// through the static `instance`, so it must start before its readers.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+class Timer;
+class UIManager1;
+
+class GameManager : public eng::Component {
+ public:
+  // Set when the mission's GameManager starts; tests false once its scene is gone.
+  static inline eng::Ref<GameManager> instance;
+
+  eng::Ref<eng::Transform> player;
+  eng::Ref<eng::Transform> Levels;
+  eng::Ref<eng::Transform> mainCam;
+  eng::Ref<eng::Transform> playerPositions;
+  eng::Ref<eng::Transform> commonControl;
+  std::vector<eng::Ref<eng::Transform>> controlsCanvas;
+  std::vector<eng::Ref<eng::GameObject>> disableShoot;
+  std::vector<eng::Ref<eng::GameObject>> levelObj;
+  eng::Ref<eng::GameObject> activeLevel;
+  eng::Ref<eng::GameObject> activeObjective;
+  eng::Ref<eng::GameObject> activePlayer;
+  int objCount = 0;
+  float forwardInput = 0;
+  int currentLevel = 2;
+  int activePlayerCount = 0;
+  bool gameOver = false;
+  bool updateOnce = false;
+
+  // Outcome handed to the dialogs: -1 none yet, 0 lost, 1 won. Read by the trace.
+  int outcome = -1;
+  // Told of the outcome as it is handed to the dialogs (trace, tests); one at a time.
+  static void SetOutcomeListener(std::function<void(bool)> listener);
+
+  void Start() override;
+  void Update() override;
+
+  // Stages, camera and controls.
+  void SetPlayer();
+  void UpdatePlayerCount();
+  void SetCamera();
+  void SetControls();
+  void DisableShoots();
+  void ChangeCamTarget(eng::Ref<eng::Transform> newTarget);
+  void PlaneForward(float input);
+
+  // Objective chain and mission end.
+  void UpdateObjective();
+  void updateSubObjective(eng::Ref<eng::GameObject> enemyDeadpassed);
+  void GameOver(bool status);
+  void LoseDelay();
+  void StartTimerNow();
+
+  int objectiveLength() const { return objLength; }
+
+  static void Reflect(eng::ClassBuilder<GameManager>& b);
+
+ private:
+  void SetLevel(int activatelevelNo);
+  void SetPlayerPos();
+  void ActiveChar();
+  void DisableAllControllers();
+  void SetObjective();
+  void SetTimer();
+  void CheckEnemyDead();
+  void WinDelay();
+  eng::GameObject& ControlGroup(size_t index) const;
+
+  eng::Ref<Timer> TimerRef;
+  eng::Ref<UIManager1> UIRef;
+  int objLength = 0;
+  bool callOnce = true;
+  bool activateOnce = true;
+  eng::Ref<eng::Transform> deadEnemyParent;
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// File access for animation data: names from scene files are checked before
+// any path is built, then read whole from the assets folder's anim/ folder.
+#include "platform/anim/AnimAssetFiles.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/SceneLoader.h"
+
+namespace eng::anim_detail {
+
+namespace {
+bool NameAllowed(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.' || c == '/';
+    if (!ok) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ReadAnimFile(const std::string& name, std::string& text, std::string& error) {
+  if (!NameAllowed(name)) {
+    error = "animation file name \"" + name + "\" is not a plain name below anim/";
+    return false;
+  }
+  std::string file = name;
+  if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
+  const std::string path = AssetsDir() + "/anim/" + file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read animation file " + path;
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+}  // namespace eng::anim_detail

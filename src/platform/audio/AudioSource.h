@@ -1,0 +1,79 @@
+// A sound emitter on a scene object: a clip with volume, pitch, mute, loop and
+// play-on-start, plus fire-and-forget one-shots. Playback position is tracked
+// here, on unscaled (real) frame time times the pitch, so playing/stopped
+// reads the same with a sound device or on the silent backend, and sounds
+// keep going while a dialog freezes game time — as they do on a real device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+ public:
+  std::shared_ptr<AudioClip> clip;  // scene field "clip": a clip name
+  float volume = 1.0f;              // 0..1 (clamped when mixed)
+  float pitch = 1.0f;               // playback speed; <= 0 holds the position
+  bool mute = false;                // silent but still advancing
+  bool loop = false;
+  bool playOnAwake = true;          // plays when enabled (start and every re-enable)
+  float spatialBlend = 0.0f;        // 0: 2D, 1: positioned in the world
+  float minDistance = 1.0f, maxDistance = 500.0f;
+
+  static void Reflect(ClassBuilder<AudioSource>& b);
+
+  // Restarts the clip from the beginning (no-op without a clip).
+  void Play();
+  void Stop();   // stops the clip and every one-shot
+  void Pause();
+  void UnPause();
+  // Plays a clip over whatever else plays, at volume * volumeScale; not
+  // affected by Stop of the main clip's loop flag.
+  void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
+  // The main clip or a one-shot is audible-or-would-be (mute does not count).
+  bool isPlaying() const;
+  bool isPaused() const { return paused_; }
+  // Seconds into the main clip.
+  float time() const { return static_cast<float>(position_); }
+  int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
+  // Bumped whenever Play/Stop/Pause/UnPause changes the main voice; the mixer
+  // compares it to know when to restart its device voice.
+  std::uint64_t playSerial() const { return serial_; }
+  // Effective gain sent to the device: 0 when muted.
+  float effectiveVolume() const;
+
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Called by the audio module once per frame with unscaled frame time.
+  void Advance(float realDt);
+
+  struct OneShot {
+    std::shared_ptr<AudioClip> clip;
+    float volumeScale = 1.0f;
+    double position = 0;
+    std::uint64_t id = 0;
+  };
+  const std::vector<OneShot>& oneShots() const { return oneShots_; }
+  bool mainPlaying() const { return playing_ && !paused_; }
+
+ private:
+  bool started_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
+  double position_ = 0;
+  std::uint64_t serial_ = 0;
+  std::vector<OneShot> oneShots_;
+};
+
+}  // namespace eng
+
+// API-READY

@@ -1,0 +1,175 @@
+// System services behind Application.h. Addresses are checked against a
+// narrow character set and handed to xdg-open as one argv entry with
+// posix_spawnp, so no shell ever parses them; headless runs only record them.
+#include "platform/core/Application.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <algorithm>
+#include <optional>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace eng {
+namespace {
+
+struct State {
+  bool neverSleep = false;
+  int targetFrameRate = -1;
+  bool cursorLocked = false;
+  bool cursorVisible = true;
+  bool quit = false;
+  std::optional<bool> headless;
+  std::vector<std::string> opened;
+  std::vector<pid_t> launchers;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+// Characters an address may carry: letters, digits and the URL punctuation
+// that no shell treats specially. '&', ';', '$', quotes, brackets of the
+// shell and the like are refused even though a shell is never used, so a
+// doubtful address is refused rather than guessed at.
+bool AllowedChar(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  switch (c) {
+    case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#':
+    case '@': case '+': case ',': case '=': case '%': case '[': case ']':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void ApplyCursor() {
+  if (!VideoUp()) return;
+  SDL_SetRelativeMouseMode(S().cursorLocked ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(S().cursorVisible && !S().cursorLocked ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace
+
+void Application::SetNeverSleep(bool on) {
+  S().neverSleep = on;
+  if (VideoUp()) {
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+}
+bool Application::neverSleep() { return S().neverSleep; }
+
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps > 0 ? fps : -1; }
+int Application::targetFrameRate() { return S().targetFrameRate; }
+
+bool Application::IsOpenableUrl(const std::string& url) {
+  if (url.size() > 2048) return false;
+  std::string lower;
+  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t rest;
+  if (lower.rfind("http://", 0) == 0) rest = 7;
+  else if (lower.rfind("https://", 0) == 0) rest = 8;
+  else return false;
+  for (unsigned char c : url)
+    if (!AllowedChar(c)) return false;
+  // A host must follow the scheme: "https:///x" or "https://" alone is not an address.
+  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+  // Percent escapes must be well formed.
+  for (size_t i = 0; i < url.size(); ++i) {
+    if (url[i] != '%') continue;
+    if (i + 2 >= url.size() || !std::isxdigit(static_cast<unsigned char>(url[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(url[i + 2])))
+      return false;
+  }
+  return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Error("OpenURL refused: \"" + Printable(url) + "\" (only plain http:// and https:// addresses)");
+    return false;
+  }
+  S().opened.push_back(url);
+  if (isHeadless()) {
+    Log::Info("OpenURL (headless, not opened): " + url);
+    return true;
+  }
+  pid_t pid = 0;
+  std::string arg0 = "xdg-open";
+  std::string arg1 = url;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Error("OpenURL: could not start xdg-open for " + url);
+    return false;
+  }
+  // xdg-open may run as long as the browser starts, so it is never waited
+  // for here; launchers that have exited are collected on later calls. Only
+  // our own children are reaped, never someone else's.
+  auto& pids = S().launchers;
+  pids.push_back(pid);
+  std::erase_if(pids, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
+  Log::Info("OpenURL: " + url);
+  return true;
+}
+
+const std::vector<std::string>& Application::openedUrls() { return S().opened; }
+
+void Application::SetCursorLocked(bool locked) {
+  S().cursorLocked = locked;
+  ApplyCursor();
+}
+bool Application::cursorLocked() { return S().cursorLocked; }
+void Application::SetCursorVisible(bool visible) {
+  S().cursorVisible = visible;
+  ApplyCursor();
+}
+bool Application::cursorVisible() { return S().cursorVisible; }
+
+void Application::Quit() { S().quit = true; }
+bool Application::quitRequested() { return S().quit; }
+
+bool Application::isHeadless() {
+  if (S().headless) return *S().headless;
+  return !VideoUp();
+}
+void Application::SetHeadless(bool headless) { S().headless = headless; }
+
+void Application::ApplyToWindow() {
+  ApplyCursor();
+  if (VideoUp() && S().neverSleep) SDL_DisableScreenSaver();
+}
+
+void Application::Reset() {
+  bool hadVideo = VideoUp();
+  auto launchers = std::move(S().launchers);
+  S() = State{};
+  S().launchers = std::move(launchers);
+  if (hadVideo) ApplyCursor();
+}
+
+}  // namespace eng

@@ -1,0 +1,271 @@
+// Input scripts: parsed and checked whole at load (every verb checks its own
+// arguments, including verbs other layers register), then replayed by a
+// module that runs just before the input snapshot, on unscaled time counted
+// from the moment the script was attached.
+#include "platform/input/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Screen.h"
+
+namespace eng {
+namespace {
+
+struct Verb {
+  InputScript::Check check;
+  InputScript::Run run;
+};
+
+bool ParseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+std::string Arity(const std::vector<std::string>& a, size_t n, const char* usage) {
+  return a.size() == n ? "" : std::string("expected ") + usage;
+}
+
+std::string NumberArg(const std::string& s, const char* what) {
+  double v;
+  return ParseNumber(s, v) ? "" : std::string(what) + " must be a number, got \"" + s + "\"";
+}
+
+float Num(const std::string& s) {
+  double v = 0;
+  ParseNumber(s, v);
+  return static_cast<float>(v);
+}
+
+std::string UpDown(const std::string& s) {
+  return s == "down" || s == "up" ? "" : "expected down or up, got \"" + s + "\"";
+}
+
+// Releases queued by "tap", run at the start of the next frame.
+std::vector<std::string>& PendingTaps() {
+  static std::vector<std::string> taps;
+  return taps;
+}
+
+// Canvas units (1280x720 reference, top-left) to Screen pixels (bottom-left),
+// with the interface's scale: sqrt(sx * sy), the canvas filling the window.
+Vector2 CanvasToScreen(float x, float y) {
+  float sx = static_cast<float>(Screen::width()) / 1280.0f;
+  float sy = static_cast<float>(Screen::height()) / 720.0f;
+  float scale = std::sqrt(sx * sy);
+  return {x * scale, static_cast<float>(Screen::height()) - y * scale};
+}
+
+std::map<std::string, Verb>& Verbs() {
+  static std::map<std::string, Verb> verbs = [] {
+    std::map<std::string, Verb> v;
+    v["press"] = {[](const auto& a) { return Arity(a, 1, "press NAME"); },
+                  [](const auto& a) { VirtualInput::SetButtonDown(a[0]); }};
+    v["release"] = {[](const auto& a) { return Arity(a, 1, "release NAME"); },
+                    [](const auto& a) { VirtualInput::SetButtonUp(a[0]); }};
+    v["tap"] = {[](const auto& a) { return Arity(a, 1, "tap NAME"); },
+                [](const auto& a) {
+                  VirtualInput::SetButtonDown(a[0]);
+                  PendingTaps().push_back(a[0]);
+                }};
+    v["axis"] = {[](const auto& a) {
+                   std::string e = Arity(a, 2, "axis NAME VALUE");
+                   return e.empty() ? NumberArg(a[1], "VALUE") : e;
+                 },
+                 [](const auto& a) { VirtualInput::SetAxis(a[0], Num(a[1])); }};
+    v["key"] = {[](const auto& a) -> std::string {
+                  if (a.size() != 2) return "expected key KEYNAME down|up";
+                  if (KeyCodeFromName(a[0]) == KeyCode::None) return "unknown key \"" + a[0] + "\"";
+                  return UpDown(a[1]);
+                },
+                [](const auto& a) { Input::SimulateKey(KeyCodeFromName(a[0]), a[1] == "down"); }};
+    v["mouse"] = {[](const auto& a) {
+                    std::string e = Arity(a, 2, "mouse X Y");
+                    if (e.empty()) e = NumberArg(a[0], "X");
+                    if (e.empty()) e = NumberArg(a[1], "Y");
+                    return e;
+                  },
+                  [](const auto& a) { Input::SimulateMouseMove(CanvasToScreen(Num(a[0]), Num(a[1]))); }};
+    v["button"] = {[](const auto& a) -> std::string {
+                     if (a.size() != 2) return "expected button N down|up";
+                     if (a[0] != "0" && a[0] != "1" && a[0] != "2") return "button must be 0, 1 or 2, got \"" + a[0] + "\"";
+                     return UpDown(a[1]);
+                   },
+                   [](const auto& a) { Input::SimulateMouseButton(a[0][0] - '0', a[1] == "down"); }};
+    v["scroll"] = {[](const auto& a) {
+                     std::string e = Arity(a, 1, "scroll V");
+                     return e.empty() ? NumberArg(a[0], "V") : e;
+                   },
+                   [](const auto& a) { Input::SimulateScroll(Num(a[0])); }};
+    // Engine pointer axes held at a value ("Mouse X" 0.5) until set to 0.
+    v["engineaxis"] = {[](const auto& a) {
+                         std::string e = Arity(a, 2, "engineaxis NAME VALUE");
+                         return e.empty() ? NumberArg(a[1], "VALUE") : e;
+                       },
+                       [](const auto& a) { Input::SimulateAxis(a[0], Num(a[1])); }};
+    v["quit"] = {[](const auto& a) { return Arity(a, 0, "quit with no arguments"); },
+                 [](const auto&) { Application::Quit(); }};
+    return v;
+  }();
+  return verbs;
+}
+
+struct Step {
+  double time;
+  int line;
+  std::string verb;
+  std::vector<std::string> args;
+};
+
+}  // namespace
+
+struct InputScript::Impl {
+  std::vector<Step> steps;
+  size_t next = 0;
+  double start = 0;  // unscaled engine time when attached: frame k after it is at k * dt
+  Engine* engine = nullptr;
+
+  void Fire(double now) {
+    auto taps = std::move(PendingTaps());
+    PendingTaps().clear();
+    for (const auto& name : taps) VirtualInput::SetButtonUp(name);
+    double t = now - start;
+    while (next < steps.size() && steps[next].time <= t + 1e-6) {
+      const Step& s = steps[next++];
+      auto it = Verbs().find(s.verb);
+      if (it != Verbs().end()) it->second.run(s.args);
+    }
+  }
+};
+
+namespace {
+
+class ScriptModule : public EngineModule {
+ public:
+  using EngineModule::EngineModule;
+  int order() const override { return InputModule::kOrder - 100; }
+  void BeginFrame() override {
+    if (script) script->Fire(engine().unscaledTime());
+  }
+  InputScript::Impl* script = nullptr;
+};
+
+}  // namespace
+
+InputScript::InputScript() : impl_(std::make_unique<Impl>()) {}
+
+InputScript::~InputScript() { Detach(); }
+
+std::vector<std::string> InputScript::Split(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inQuotes = false, have = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      have = true;
+    } else if (!inQuotes && std::isspace(static_cast<unsigned char>(c))) {
+      if (have) words.push_back(cur);
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) words.push_back(cur);
+  return words;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open input script";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return LoadText(ss.str(), path, error);
+}
+
+bool InputScript::LoadText(const std::string& text, const std::string& name, std::string& error) {
+  std::vector<Step> steps;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    error = name + ":" + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A '#' outside quotes starts a comment.
+    bool q = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') q = !q;
+      else if (line[i] == '#' && !q) {
+        line.resize(i);
+        break;
+      }
+    }
+    if (std::count(line.begin(), line.end(), '"') % 2 != 0) return fail("unbalanced quote");
+    auto words = Split(line);
+    if (words.empty()) continue;
+    double t;
+    if (!ParseNumber(words[0], t) || t < 0) return fail("expected a time in seconds (0 or more), got \"" + words[0] + "\"");
+    if (words.size() < 2) return fail("missing verb after the time");
+    auto it = Verbs().find(words[1]);
+    if (it == Verbs().end()) return fail("unknown verb \"" + words[1] + "\"");
+    std::vector<std::string> args(words.begin() + 2, words.end());
+    if (std::string why = it->second.check ? it->second.check(args) : ""; !why.empty())
+      return fail(words[1] + ": " + why);
+    steps.push_back({t, number, words[1], std::move(args)});
+  }
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  impl_->steps = std::move(steps);
+  impl_->next = 0;
+  error.clear();
+  return true;
+}
+
+void InputScript::Attach(Engine& engine) {
+  Detach();
+  impl_->engine = &engine;
+  impl_->start = engine.unscaledTime();
+  engine.Module<InputModule>();
+  engine.Module<ScriptModule>().script = impl_.get();
+}
+
+void InputScript::Detach() {
+  if (!impl_->engine) return;
+  // The engine may already be gone (a script outliving its engine); only
+  // touch it while it is the running one or still reachable as current.
+  if (Engine::Current() == impl_->engine)
+    if (auto* m = impl_->engine->FindModule<ScriptModule>(); m && m->script == impl_.get()) m->script = nullptr;
+  impl_->engine = nullptr;
+}
+
+bool InputScript::finished() const { return impl_->next >= impl_->steps.size() && PendingTaps().empty(); }
+
+size_t InputScript::stepCount() const { return impl_->steps.size(); }
+
+void InputScript::AddVerb(const std::string& verb, Check check, Run run) {
+  Verbs()[verb] = {std::move(check), std::move(run)};
+}
+
+bool InputScript::HasVerb(const std::string& verb) { return Verbs().count(verb) != 0; }
+
+}  // namespace eng

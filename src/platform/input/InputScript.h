@@ -1,0 +1,61 @@
+// Timed input for headless and windowed runs: bots, tests and demos drive the
+// game from a text file of "<seconds> <verb> args..." lines. Seconds are
+// unscaled time since the run started, so a paused game (time scale 0) still
+// advances the script. Every line is checked when the script is loaded, so a
+// bad line stops the run before it starts, naming its line number.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+
+// Core verbs:
+//   press NAME / release NAME     virtual button held / released
+//   tap NAME                      press, release next frame
+//   axis NAME VALUE               virtual axis (-1..1)
+//   key KEYNAME down|up           engine key (KeyCode name, e.g. Space, A, Mouse0)
+//   mouse X Y                     pointer to canvas pixels (1280x720, top-left)
+//   button N down|up              pointer button 0..2
+//   scroll V                      wheel notches
+//   quit                          Application::Quit()
+// Names with spaces ("Mouse X") may be written in double quotes.
+class InputScript {
+ public:
+  InputScript();
+  ~InputScript();
+  InputScript(const InputScript&) = delete;
+  InputScript& operator=(const InputScript&) = delete;
+
+  bool Load(const std::string& path, std::string& error);  // error: "FILE:12: ..."
+  bool LoadText(const std::string& text, const std::string& nameForMessages, std::string& error);
+  // Installs a module that fires the due steps at the start of each frame,
+  // before the input snapshot, so a step at time t is seen in that frame.
+  // The script must outlive the engine, or be detached first.
+  void Attach(Engine& engine);
+  void Detach();
+  bool finished() const;
+  size_t stepCount() const;
+
+  using Check = std::function<std::string(const std::vector<std::string>& args)>;  // "" = ok, else why
+  using Run = std::function<void(const std::vector<std::string>& args)>;
+  // Registers (or replaces) a verb; args exclude the time and the verb.
+  static void AddVerb(const std::string& verb, Check check, Run run);
+  static bool HasVerb(const std::string& verb);
+
+  // Splits a line into words, honouring double quotes; exposed for verbs.
+  static std::vector<std::string> Split(const std::string& line);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
+
+// API-READY

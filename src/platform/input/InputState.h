@@ -1,0 +1,60 @@
+// Internal state shared by the input module, the Input and VirtualInput
+// facades and the script verbs. One process-wide instance, reset whenever an
+// engine installs its input module, so each engine (each test) starts clean.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+namespace eng::detail {
+
+constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+
+// Game controller buttons and axes, copied from the device each frame.
+struct PadState {
+  bool connected = false;
+  float leftX = 0, leftY = 0, rightX = 0, rightY = 0;  // -1..1, up positive, dead zone applied
+  float leftTrigger = 0, rightTrigger = 0;            // 0..1
+  bool a = false, b = false, x = false, y = false;
+  bool leftShoulder = false, rightShoulder = false, start = false, back = false;
+  bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
+};
+
+struct VButton {
+  bool screen = false;  // on-screen / script source is holding it
+  bool latch = false;   // went down since the last snapshot
+  bool cur = false, prev = false;
+};
+
+struct InputStateData {
+  // Keys (mouse buttons are keys Mouse0..Mouse2).
+  std::array<bool, kKeyCount> device{}, simulated{}, latch{}, cur{}, prev{};
+  // Pointer, window pixels with origin bottom-left.
+  Vector2 pointer{640, 360};
+  Vector2 pendingDelta, frameDelta;
+  float pendingScroll = 0, frameScroll = 0;
+  std::map<std::string, float> simulatedAxes;
+  // Touches by finger id.
+  std::map<long long, Touch> touches;
+  std::vector<Touch> frameTouches;
+  PadState pad;
+
+  // Virtual layer.
+  std::map<std::string, VButton> vbuttons;
+  std::map<std::string, float> vaxesScreen;   // on-screen / script values
+  std::map<std::string, float> vaxesDesktop;  // desktop mapping this frame
+};
+
+InputStateData& InputState();
+void ResetInputState();
+// Takes the per-frame snapshot of both layers from what has been fed.
+void SnapshotInput();
+void SnapshotVirtual();
+void SetDeviceKey(KeyCode key, bool down);
+
+}  // namespace eng::detail

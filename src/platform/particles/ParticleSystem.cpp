@@ -1,0 +1,267 @@
+// Particle simulation. Each late-systems step moves live particles (with one
+// line cast per particle step when collision is on), then emits, then tells
+// the system's own object about the objects hit in that step. Particles draw
+// through the renderer's world drawer; headless runs simulate the same.
+#include "platform/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+
+class ParticlesModule : public EngineModule {
+ public:
+  explicit ParticlesModule(Engine& engine) : EngineModule(engine) {
+    drawer_ = Renderer::AddWorldDrawer([this](WorldDraw& draw) { Draw(draw); });
+  }
+  ~ParticlesModule() override { Renderer::RemoveWorldDrawer(drawer_); }
+
+  void Add(ParticleSystem& p) { systems_.emplace_back(&p); }
+
+  void LateSystems(float dt) override {
+    std::erase_if(systems_, [](const Ref<ParticleSystem>& p) { return !p; });
+    const auto list = systems_;
+    for (const Ref<ParticleSystem>& p : list) {
+      ParticleSystem* ps = p.get();
+      if (!ps || !ps->isLive()) continue;
+      engine().SafeCall(*ps, "particle update", [&] { ps->Simulate(dt); });
+    }
+  }
+
+ private:
+  void Draw(WorldDraw& draw) const {
+    for (const Ref<ParticleSystem>& p : systems_) {
+      const ParticleSystem* ps = p.get();
+      if (!ps || !ps->isLive()) continue;
+      const Transform& t = ps->transform();
+      for (const Particle& q : ps->particles())
+        draw.Billboard(ps->worldSpace ? q.position : t.TransformPoint(q.position), q.size, q.color);
+    }
+  }
+
+  std::vector<Ref<ParticleSystem>> systems_;
+  int drawer_ = -1;
+};
+
+float Uniform(Engine& e, float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(e.random());
+}
+
+Vector3 Mirror(const Vector3& v, const Vector3& n) { return v - n * (2.0f * Vector3::Dot(v, n)); }
+
+}  // namespace
+
+ENG_COMPONENT(ParticleSystem, 0);
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::Reflect(ClassBuilder<ParticleSystem>& b) {
+  b.Field("duration", &ParticleSystem::duration);
+  b.Field("looping", &ParticleSystem::looping);
+  b.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  b.Field("startLifetime", &ParticleSystem::startLifetime);
+  b.Field("startSpeed", &ParticleSystem::startSpeed);
+  b.Field("startSize", &ParticleSystem::startSize);
+  b.Field("startColor", &ParticleSystem::startColor);
+  b.Field("endColor", &ParticleSystem::endColor);
+  b.Field("endSize", &ParticleSystem::endSize, "< 0 keeps startSize");
+  b.Field("gravityModifier", &ParticleSystem::gravityModifier);
+  b.Field("emissionRate", &ParticleSystem::emissionRate);
+  b.Field("shape", &ParticleSystem::shape, "0 point, 1 cone, 2 sphere");
+  b.Field("shapeAngle", &ParticleSystem::shapeAngle);
+  b.Field("shapeRadius", &ParticleSystem::shapeRadius);
+  b.Field("maxParticles", &ParticleSystem::maxParticles);
+  b.Field("burstCount", &ParticleSystem::burstCount);
+  b.Field("collision", &ParticleSystem::collision);
+  b.Field("collidesWith", &ParticleSystem::collidesWith);
+  b.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
+  b.Field("bounce", &ParticleSystem::bounce);
+  b.Field("worldSpace", &ParticleSystem::worldSpace);
+  b.Field("destroyOnFinish", &ParticleSystem::destroyOnFinish);
+  b.Op("Play", &ParticleSystem::Play);
+  b.Op("Stop", &ParticleSystem::Stop);
+  b.Op("Clear", &ParticleSystem::Clear);
+  b.Op("Emit", &ParticleSystem::Emit);
+}
+
+void ParticleSystem::Awake() { gameObject().engine().Module<ParticlesModule>().Add(*this); }
+
+void ParticleSystem::OnEnable() {
+  if (playOnAwake && !startedOnce_) Play();
+}
+
+void ParticleSystem::OnDestroy() {}
+
+void ParticleSystem::Play() {
+  startedOnce_ = true;
+  finishedReported_ = false;
+  if (playing_) return;
+  playing_ = true;
+  playTime_ = 0;
+  emitAccumulator_ = 0;
+  pendingBurst_ = burstCount;
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+  pendingBurst_ = 0;
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  finishedReported_ = false;
+  for (int i = 0; i < count; ++i) SpawnOne();
+}
+
+int ParticleSystem::GetCollisionEvents(GameObject& other, std::vector<ParticleCollisionEvent>& out) const {
+  out.clear();
+  auto it = hits_.find(&other);
+  if (it == hits_.end()) return 0;
+  out = it->second;
+  return static_cast<int>(out.size());
+}
+
+Vector3 ParticleSystem::ToWorld(const Vector3& p) const { return worldSpace ? p : transform().TransformPoint(p); }
+
+Vector3 ParticleSystem::ToWorldDirection(const Vector3& d) const {
+  return worldSpace ? d : transform().TransformDirection(d);
+}
+
+void ParticleSystem::SpawnOne() {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  Engine& e = gameObject().engine();
+  Vector3 dir = Vector3::forward();
+  Vector3 offset;
+  switch (shape) {
+    case ParticleShape::Point:
+      break;
+    case ParticleShape::Cone: {
+      // Uniform over the spherical cap of half-angle shapeAngle around +z.
+      const float maxAngle = Mathf::Clamp(shapeAngle, 0.0f, 90.0f) * Mathf::Deg2Rad;
+      const float cosTheta = Uniform(e, std::cos(maxAngle), 1.0f);
+      const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+      const float phi = Uniform(e, 0.0f, 2.0f * Mathf::PI);
+      dir = Vector3(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
+      if (shapeRadius > 0) {
+        const float r = shapeRadius * std::sqrt(Uniform(e, 0.0f, 1.0f));
+        offset = Vector3(r * std::cos(phi), r * std::sin(phi), 0);
+      }
+      break;
+    }
+    case ParticleShape::Sphere: {
+      const float z = Uniform(e, -1.0f, 1.0f);
+      const float phi = Uniform(e, 0.0f, 2.0f * Mathf::PI);
+      const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+      dir = Vector3(s * std::cos(phi), s * std::sin(phi), z);
+      offset = dir * (shapeRadius * std::cbrt(Uniform(e, 0.0f, 1.0f)));
+      break;
+    }
+  }
+  Particle p;
+  const Transform& t = transform();
+  if (worldSpace) {
+    p.position = t.TransformPoint(offset);
+    p.velocity = t.TransformDirection(dir) * startSpeed;
+  } else {
+    p.position = offset;
+    p.velocity = dir * startSpeed;
+  }
+  p.lifetime = std::max(startLifetime, 1e-4f);
+  p.size = startSize;
+  p.color = startColor;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  for (auto& [obj, list] : hits_) list.clear();
+  hits_.clear();
+  hitOrder_.clear();
+  if (dt <= 0) return;
+
+  Vector3 gravity = Physics::gravity() * gravityModifier;
+  if (!worldSpace) gravity = transform().InverseTransformDirection(gravity);
+  const float finalSize = endSize < 0 ? startSize : endSize;
+
+  size_t keep = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) continue;
+    p.velocity += gravity * dt;
+    Vector3 next = p.position + p.velocity * dt;
+    if (collision) {
+      const Vector3 from = ToWorld(p.position), to = ToWorld(next);
+      RaycastHit hit;
+      if ((to - from).sqrMagnitude() > 0 && Physics::Linecast(from, to, hit, collidesWith)) {
+        GameObject* other = hit.gameObject();
+        if (other) {
+          auto& list = hits_[other];
+          if (list.empty()) hitOrder_.push_back(other);
+          list.push_back({hit.point, hit.normal, ToWorldDirection(p.velocity), other});
+        }
+        // Bounce off the surface, a hair in front of it so the next cast starts outside.
+        Vector3 worldVel = Mirror(ToWorldDirection(p.velocity), hit.normal) * bounce;
+        Vector3 worldPos = hit.point + hit.normal * 0.01f;
+        p.velocity = worldSpace ? worldVel : transform().InverseTransformDirection(worldVel);
+        next = worldSpace ? worldPos : transform().InverseTransformPoint(worldPos);
+        p.age += (p.lifetime - p.age) * Mathf::Clamp01(lifetimeLoss);
+        if (p.age >= p.lifetime - 1e-6f) continue;
+      }
+    }
+    p.position = next;
+    const float life = p.age / p.lifetime;
+    p.color = Color::Lerp(startColor, endColor, life);
+    p.size = Mathf::LerpUnclamped(startSize, finalSize, life);
+    particles_[keep++] = p;
+  }
+  particles_.resize(keep);
+
+  if (playing_ && pendingBurst_ > 0) {
+    Emit(pendingBurst_);
+    pendingBurst_ = 0;
+  }
+  if (playing_) {
+    float emitTime = dt;
+    if (!looping) emitTime = std::max(0.0f, std::min(dt, duration - playTime_));
+    playTime_ += dt;
+    emitAccumulator_ += emissionRate * emitTime;
+    // The small allowance keeps float sums like 60 x (5/60) from falling just short of 5.
+    const int count = static_cast<int>(std::floor(emitAccumulator_ + 1e-4f));
+    if (count > 0) {
+      emitAccumulator_ -= static_cast<float>(count);
+      Emit(count);
+    }
+    if (!looping && playTime_ >= duration) playing_ = false;
+  }
+
+  if (!hitOrder_.empty()) {
+    GameObject& self = gameObject();
+    const auto order = hitOrder_;
+    for (GameObject* other : order) {
+      Ref<GameObject> otherRef(other);
+      for (size_t i = 0; i < self.components().size(); ++i) {
+        Component& c = *self.components()[i];
+        if (!c.isLive() || !otherRef) continue;
+        self.engine().SafeCall(c, "OnParticleCollision", [&] { c.OnParticleCollision(*other); });
+      }
+    }
+  }
+
+  if (destroyOnFinish && !playing_ && particles_.empty() && startedOnce_ && !finishedReported_) {
+    finishedReported_ = true;
+    gameObject().engine().Destroy(gameObject());
+  }
+}
+
+}  // namespace eng

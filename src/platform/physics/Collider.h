@@ -1,0 +1,48 @@
+// Base of every shape a scene object can collide with. The shape kind and its
+// sizes are plain fields; the physics module turns them into simulation
+// shapes and notices when game code changes them. The component's enabled
+// flag is the collider's; its object's layer is the collider's layer.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
+
+namespace eng {
+
+template <class C> class ClassBuilder;
+class PhysicsWorld;
+
+class Collider : public Component {
+ public:
+  enum class Kind { Box, Sphere, Capsule, Mesh, Terrain };
+
+  bool isTrigger = false;
+  Vector3 center;
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+
+  // The live rigid body this collider moves with (itself or nearest parent),
+  // or null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+  // Collider centre in world space.
+  Vector3 worldCenter() const;
+  virtual Kind kind() const = 0;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  static void Reflect(ClassBuilder<Collider>& b);
+
+ protected:
+  Collider();
+
+ private:
+  friend class PhysicsWorld;
+  void* proxy_ = nullptr;  // the module's record of this collider
+};
+
+}  // namespace eng
+// API-READY

@@ -1,0 +1,1230 @@
+// The physics module on Bullet. Every registered collider and body has a
+// record here; records are resolved into Bullet objects lazily (one rigid
+// body per Rigidbody with its solid colliders as one shape, an own object for
+// static colliders and triggers), so components may wake in any order.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#pragma GCC diagnostic ignored "-Wdeprecated-copy"
+#pragma GCC diagnostic ignored "-Wclass-memaccess"
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
+
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace eng {
+
+namespace {
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Broadphase groups. Pairs that can never matter (static with static,
+// kinematic with static solids) are never formed; a query group is in every
+// mask so ray and overlap tests see everything.
+enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kStaticTrigger = 8, kBodyTrigger = 16, kQuery = 32 };
+constexpr int kAllGroups = 63;
+int MaskOf(int group) {
+  switch (group) {
+    case kDynamic: return kAllGroups;
+    case kStatic: return kDynamic | kBodyTrigger | kQuery;
+    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger | kQuery;
+    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger | kQuery;
+    case kBodyTrigger: return kAllGroups;
+    default: return kQuery;
+  }
+}
+
+// Tags in btCollisionObject::userIndex saying what the user pointer is.
+constexpr int kTagCollider = 1;
+constexpr int kTagBody = 2;
+
+// A big finite stand-in for an endless ray.
+constexpr float kLongestRay = 100000.0f;
+
+// Friction and bounciness of two touching colliders are averaged, which keeps
+// the values a scene sets readable (0.6 against 0.6 stays 0.6).
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+bool LayerIn(int layer, int mask) { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u); }
+
+// Snapshot of the fields that shape a collider; a change rebuilds its shape.
+struct ShapeKey {
+  std::array<float, 8> v{};
+  const void* mesh = nullptr;
+  std::uint64_t meshVersion = 0;
+  size_t samples = 0;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey KeyOf(const Collider& c) {
+  ShapeKey k;
+  k.v[0] = c.center.x;
+  k.v[1] = c.center.y;
+  k.v[2] = c.center.z;
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      auto& b = static_cast<const BoxCollider&>(c);
+      k.v[3] = b.size.x;
+      k.v[4] = b.size.y;
+      k.v[5] = b.size.z;
+      break;
+    }
+    case Collider::Kind::Sphere: k.v[3] = static_cast<const SphereCollider&>(c).radius; break;
+    case Collider::Kind::Capsule: {
+      auto& cc = static_cast<const CapsuleCollider&>(c);
+      k.v[3] = cc.radius;
+      k.v[4] = cc.height;
+      k.v[5] = static_cast<float>(cc.direction);
+      break;
+    }
+    case Collider::Kind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      k.mesh = m.sharedMesh.get();
+      k.meshVersion = m.sharedMesh ? m.sharedMesh->version() : 0;
+      k.v[3] = m.convex ? 1.0f : 0.0f;
+      break;
+    }
+    case Collider::Kind::Terrain: {
+      auto& t = static_cast<const TerrainCollider&>(c);
+      k.v[3] = t.width;
+      k.v[4] = t.depth;
+      k.v[5] = static_cast<float>(t.columns);
+      k.v[6] = static_cast<float>(t.rows);
+      k.samples = t.heights.size();
+      break;
+    }
+  }
+  return k;
+}
+
+}  // namespace
+
+struct BodyRec;
+
+struct ColRec {
+  std::uint64_t id = 0;
+  Collider* col = nullptr;
+  BodyRec* owner = nullptr;  // the body it moves with
+  bool trigger = false;      // as placed
+  bool placed = false;
+  bool builtConvex = false;
+  ShapeKey key;
+  Vector3 scale{1, 1, 1};
+  std::uint64_t stamp = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::vector<float> heights;
+  Vector3 shapeOffset;  // shape centre in the collider's local space (terrains)
+  std::unique_ptr<btCollisionObject> object;  // static collider or trigger
+  btTransform local = btTransform::getIdentity();  // relative to the owner's body frame
+};
+
+struct BodyRec {
+  std::uint64_t id = 0;
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<ColRec*> children;   // solid colliders, compound child order
+  std::vector<ColRec*> followers;  // triggers riding along
+  bool direct = false;             // the single child's shape is the body's shape
+  bool shapeDirty = true;
+  bool inWorld = false;
+  bool moved = false;  // kinematic MovePosition this step
+  std::uint64_t stamp = 0;
+  bool kinematic = false;
+  float mass = -1;
+  Vector3 com;
+  btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preOrigin{0, 0, 0};
+  int wheels = 0;
+  bool contact = false;  // touched something solid this step
+};
+
+struct PairInfo {
+  bool trigger = false;
+};
+
+struct PhysicsWorld::Impl {
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<ColRec>> colliders;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<WheelCollider*> wheels;
+  std::uint64_t nextId = 1;
+  bool structureDirty = false;
+  bool aabbsStale = false;
+  std::uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, PairInfo> touching;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
+  std::vector<std::vector<float>> retiredFloats;
+
+  void FreeRetired() {
+    retiredShapes.clear();
+    retiredMeshes.clear();
+    retiredFloats.clear();
+  }
+
+  explicit Impl(PhysicsWorld& o) : owner(o) {
+    world.setGravity(ToBt(Physics::gravity()));
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  }
+  ~Impl() {
+    for (auto& b : bodies)
+      if (b->inWorld) world.removeRigidBody(b->body.get());
+    for (auto& c : colliders)
+      if (c->object) world.removeCollisionObject(c->object.get());
+  }
+
+  // ---- look-ups
+
+  static ColRec* RecOf(const Collider& c) { return static_cast<ColRec*>(c.proxy_); }
+  static BodyRec* RecOf(const Rigidbody& rb) { return static_cast<BodyRec*>(rb.proxy_); }
+
+  // The collider behind a collision object and a compound child index.
+  static ColRec* Lookup(const btCollisionObject* o, int childIndex) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kTagCollider) return static_cast<ColRec*>(o->getUserPointer());
+    if (o->getUserIndex() != kTagBody) return nullptr;
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->children.empty()) return nullptr;
+    if (b->direct || childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return b->children[0];
+    return b->children[static_cast<size_t>(childIndex)];
+  }
+
+  // ---- poses
+
+  static btTransform BodyFrame(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(rb.centerOfMass)));
+  }
+  static btTransform WorldPose(const ColRec& r) {
+    const Transform& t = r.col->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.col->center + r.shapeOffset)));
+  }
+
+  // ---- shapes
+
+  void MakeShape(ColRec& r, bool convexOnly) {
+    Collider& c = *r.col;
+    ShapeKey key = KeyOf(c);
+    Vector3 scale = c.transform().lossyScale();
+    Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    bool convex = convexOnly || (c.kind() == Collider::Kind::Mesh && static_cast<MeshCollider&>(c).convex);
+    if (r.shape && r.key == key && r.scale == scale && r.builtConvex == convex) return;
+    r.key = key;
+    r.scale = scale;
+    r.builtConvex = convex;
+    r.shapeOffset = Vector3();
+    // An old shape may still be referenced by a body not rebuilt yet; it is
+    // freed once the structure is settled.
+    if (r.shape) retiredShapes.push_back(std::move(r.shape));
+    if (r.meshData) retiredMeshes.push_back(std::move(r.meshData));
+    if (!r.vertices.empty()) retiredFloats.push_back(std::move(r.vertices));
+    if (!r.heights.empty()) retiredFloats.push_back(std::move(r.heights));
+    r.vertices.clear();
+    r.heights.clear();
+    std::unique_ptr<btCollisionShape> shape;
+    switch (c.kind()) {
+      case Collider::Kind::Box: {
+        Vector3 half = Vector3::Scale(static_cast<BoxCollider&>(c).size, s) * 0.5f;
+        half = Vector3::Max(half, Vector3(0.001f, 0.001f, 0.001f));
+        auto box = std::make_unique<btBoxShape>(ToBt(half));
+        float smallest = std::min({half.x, half.y, half.z});
+        if (smallest < 0.2f) box->setMargin(std::max(0.0005f, smallest * 0.2f));
+        shape = std::move(box);
+        break;
+      }
+      case Collider::Kind::Sphere: {
+        float rad = static_cast<SphereCollider&>(c).radius * std::max({s.x, s.y, s.z});
+        shape = std::make_unique<btSphereShape>(std::max(rad, 0.001f));
+        break;
+      }
+      case Collider::Kind::Capsule: {
+        auto& cc = static_cast<CapsuleCollider&>(c);
+        int dir = std::clamp(cc.direction, 0, 2);
+        float along = dir == 0 ? s.x : (dir == 1 ? s.y : s.z);
+        float across = dir == 0 ? std::max(s.y, s.z) : (dir == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+        float rad = std::max(cc.radius * across, 0.001f);
+        float cyl = std::max(0.0f, cc.height * along - 2.0f * rad);
+        if (dir == 0) shape = std::make_unique<btCapsuleShapeX>(rad, cyl);
+        else if (dir == 1) shape = std::make_unique<btCapsuleShape>(rad, cyl);
+        else shape = std::make_unique<btCapsuleShapeZ>(rad, cyl);
+        break;
+      }
+      case Collider::Kind::Mesh: shape = MakeMesh(r, static_cast<MeshCollider&>(c), s, convex); break;
+      case Collider::Kind::Terrain: shape = MakeTerrain(r, static_cast<TerrainCollider&>(c), s, convexOnly); break;
+    }
+    if (!shape) shape = std::make_unique<btEmptyShape>();
+    r.shape = std::move(shape);
+  }
+
+  std::unique_ptr<btCollisionShape> MakeMesh(ColRec& r, MeshCollider& m, const Vector3& s, bool convex) {
+    r.vertices.clear();
+    r.indices.clear();
+    if (!m.sharedMesh || m.sharedMesh->positions.empty()) return nullptr;
+    const Mesh& mesh = *m.sharedMesh;
+    r.vertices.reserve(mesh.positions.size() * 3);
+    for (const Vector3& p : mesh.positions) {
+      Vector3 q = Vector3::Scale(p, s);
+      r.vertices.insert(r.vertices.end(), {q.x, q.y, q.z});
+    }
+    if (convex) {
+      auto hull = std::make_unique<btConvexHullShape>(r.vertices.data(), static_cast<int>(mesh.positions.size()),
+                                                      static_cast<int>(3 * sizeof(btScalar)));
+      hull->optimizeConvexHull();
+      return hull;
+    }
+    const auto n = static_cast<std::uint32_t>(mesh.positions.size());
+    for (const auto& sub : mesh.submeshes)
+      for (size_t i = 0; i + 2 < sub.size(); i += 3)
+        if (sub[i] < n && sub[i + 1] < n && sub[i + 2] < n)
+          r.indices.insert(r.indices.end(), {static_cast<int>(sub[i]), static_cast<int>(sub[i + 1]),
+                                             static_cast<int>(sub[i + 2])});
+    if (r.indices.empty()) return nullptr;
+    r.meshData = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(r.indices.size() / 3), r.indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(n), r.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    return std::make_unique<btBvhTriangleMeshShape>(r.meshData.get(), true);
+  }
+
+  std::unique_ptr<btCollisionShape> MakeTerrain(ColRec& r, TerrainCollider& t, const Vector3& s, bool movingBody) {
+    if (movingBody) {
+      Log::Error("TerrainCollider on '" + t.gameObject().name() + "' cannot move with a body; it is ignored");
+      return nullptr;
+    }
+    int cols = std::max(2, t.columns), rows = std::max(2, t.rows);
+    r.heights.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0.0f);
+    for (size_t i = 0; i < r.heights.size() && i < t.heights.size(); ++i) r.heights[i] = t.heights[i];
+    auto [lo, hi] = std::minmax_element(r.heights.begin(), r.heights.end());
+    float minH = *lo, maxH = *hi;
+    if (maxH - minH < 1e-3f) maxH = minH + 1e-3f;
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, r.heights.data(), minH, maxH, 1, false);
+    shape->setLocalScaling(btVector3(t.width / static_cast<float>(cols - 1) * s.x, s.y,
+                                     t.depth / static_cast<float>(rows - 1) * s.z));
+    // Bullet centres the field on its bounds; ours starts at the corner sample.
+    r.shapeOffset = Vector3(t.width * 0.5f, (minH + maxH) * 0.5f, t.depth * 0.5f);
+    return shape;
+  }
+
+  // ---- structure
+
+  BodyRec* WantedOwner(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+      for (const auto& comp : t->gameObject().components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->proxy_) return RecOf(*rb);
+    }
+    return nullptr;
+  }
+
+  void PurgePairs(std::uint64_t id) {
+    for (auto it = touching.begin(); it != touching.end();)
+      it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+  }
+
+  void Unplace(ColRec& r) {
+    if (!r.placed) return;
+    r.placed = false;
+    if (r.object) {
+      world.removeCollisionObject(r.object.get());
+      r.object.reset();
+      if (r.owner) {
+        auto& f = r.owner->followers;
+        f.erase(std::remove(f.begin(), f.end(), &r), f.end());
+      }
+    } else if (r.owner) {
+      auto& ch = r.owner->children;
+      ch.erase(std::remove(ch.begin(), ch.end(), &r), ch.end());
+      r.owner->shapeDirty = true;
+    }
+  }
+
+  void Place(ColRec& r) {
+    r.placed = true;
+    if (r.owner && !r.trigger) {
+      r.owner->shapeDirty = true;
+      return;
+    }
+    MakeShape(r, r.owner != nullptr);
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(r.shape.get());
+    obj->setUserPointer(&r);
+    obj->setUserIndex(kTagCollider);
+    obj->setFriction(r.col->friction);
+    obj->setRestitution(r.col->bounciness);
+    int flags = obj->getCollisionFlags();
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    int group;
+    if (r.owner) {
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      obj->setActivationState(DISABLE_DEACTIVATION);
+      obj->setIgnoreCollisionCheck(r.owner->body.get(), true);
+      for (ColRec* f : r.owner->followers) {
+        obj->setIgnoreCollisionCheck(f->object.get(), true);
+        f->object->setIgnoreCollisionCheck(obj.get(), true);
+      }
+      r.owner->followers.push_back(&r);
+      r.local = BodyFrame(*r.owner->rb).inverse() * WorldPose(r);
+      obj->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+      group = kBodyTrigger;
+    } else {
+      flags |= btCollisionObject::CF_STATIC_OBJECT;
+      obj->setActivationState(ISLAND_SLEEPING);
+      obj->setWorldTransform(WorldPose(r));
+      group = r.trigger ? kStaticTrigger : kStatic;
+    }
+    obj->setCollisionFlags(flags);
+    r.stamp = r.col->transform().changeStamp();
+    world.addCollisionObject(obj.get(), group, MaskOf(group));
+    r.object = std::move(obj);
+  }
+
+  void Resolve() {
+    structureDirty = false;
+    for (auto& rp : colliders) {
+      ColRec& r = *rp;
+      BodyRec* want = WantedOwner(*r.col);
+      bool trig = r.col->isTrigger;
+      if (r.placed && want == r.owner && trig == r.trigger) continue;
+      Unplace(r);
+      if (r.owner != want) PurgePairs(r.id);
+      r.owner = want;
+      r.trigger = trig;
+      Place(r);
+    }
+    for (auto& b : bodies)
+      if (b->shapeDirty) RebuildBody(*b);
+  }
+
+  void SetMass(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    b.mass = rb.mass;
+    if (b.kinematic) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+      float m = std::max(rb.mass, 1e-4f);
+      btVector3 inertia(0, 0, 0);
+      if (b.children.empty()) inertia = btVector3(1, 1, 1) * (0.1f * m);
+      else body.getCollisionShape()->calculateLocalInertia(m, inertia);
+      body.setMassProps(m, inertia);
+    }
+    body.updateInertiaTensor();
+  }
+
+  void RebuildBody(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    if (b.inWorld) {
+      world.removeRigidBody(&body);
+      b.inWorld = false;
+    }
+    b.kinematic = rb.isKinematic;
+    b.com = rb.centerOfMass;
+    b.children.clear();
+    for (auto& c : colliders)
+      if (c->owner == &b && c->placed && !c->trigger) b.children.push_back(c.get());
+    btTransform frame = BodyFrame(rb);
+    btTransform inv = frame.inverse();
+    for (ColRec* c : b.children) {
+      MakeShape(*c, !b.kinematic);
+      c->local = inv * WorldPose(*c);
+      c->stamp = c->col->transform().changeStamp();
+    }
+    auto oldCompound = std::move(b.compound);
+    b.direct = false;
+    btCollisionShape* shape;
+    if (b.children.empty()) {
+      if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+      shape = b.empty.get();
+    } else if (b.children.size() == 1 && b.children[0]->local.getOrigin().length2() < 1e-10f &&
+               std::fabs(std::fabs(b.children[0]->local.getRotation().w()) - 1.0f) < 1e-6f) {
+      b.direct = true;
+      shape = b.children[0]->shape.get();
+    } else {
+      b.compound = std::make_unique<btCompoundShape>(b.children.size() > 8, static_cast<int>(b.children.size()));
+      for (ColRec* c : b.children) b.compound->addChildShape(c->local, c->shape.get());
+      shape = b.compound.get();
+    }
+    body.setCollisionShape(shape);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setWorldTransform(frame);
+    body.setInterpolationWorldTransform(frame);
+    SetMass(b);
+    if (b.kinematic) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      body.forceActivationState(ACTIVE_TAG);
+      body.activate(true);
+    }
+    ColRec* first = b.children.empty() ? nullptr : b.children[0];
+    body.setFriction(first ? first->col->friction : 0.6f);
+    body.setRestitution(first ? first->col->bounciness : 0.0f);
+    int group = b.kinematic ? kKinematic : kDynamic;
+    world.addRigidBody(&body, group, b.children.empty() ? kQuery : MaskOf(group));
+    body.setGravity(rb.useGravity && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.shapeDirty = false;
+    b.stamp = rb.transform().changeStamp();
+    for (ColRec* f : b.followers) {
+      f->local = inv * WorldPose(*f);
+      f->object->setWorldTransform(frame * f->local);
+      f->stamp = f->col->transform().changeStamp();
+    }
+    oldCompound.reset();
+  }
+
+  // ---- per-step sync
+
+  void SyncBody(BodyRec& b, bool stepping) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    Transform& t = rb.transform();
+    if (rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com)) b.shapeDirty = true;
+    bool moved = t.changeStamp() != b.stamp;
+    for (size_t i = 0; i < b.children.size() && !b.shapeDirty; ++i) {
+      ColRec& c = *b.children[i];
+      Transform& ct = c.col->transform();
+      if (!(KeyOf(*c.col) == c.key)) {
+        b.shapeDirty = true;
+      } else if (ct.changeStamp() != c.stamp) {
+        c.stamp = ct.changeStamp();
+        if (!(ct.lossyScale() == c.scale)) {
+          b.shapeDirty = true;
+        } else if (&ct != &t) {
+          btTransform local = BodyFrame(rb).inverse() * WorldPose(c);
+          if (!(local == c.local)) {
+            c.local = local;
+            if (b.direct) b.shapeDirty = true;
+            else b.compound->updateChildTransform(static_cast<int>(i), local);
+          }
+        }
+      }
+      if (i == 0) {
+        body.setFriction(c.col->friction);
+        body.setRestitution(c.col->bounciness);
+      }
+    }
+    if (b.shapeDirty) {
+      RebuildBody(b);
+    } else if (moved) {
+      btTransform frame = BodyFrame(rb);
+      body.setWorldTransform(frame);
+      if (!b.kinematic) body.setInterpolationWorldTransform(frame);
+      body.activate(true);
+      world.updateSingleAabb(&body);
+      b.stamp = t.changeStamp();
+    }
+    if (rb.mass != b.mass) SetMass(b);
+    int c = rb.constraints;
+    body.setLinearFactor(btVector3((c & 2) ? 0.0f : 1.0f, (c & 4) ? 0.0f : 1.0f, (c & 8) ? 0.0f : 1.0f));
+    body.setAngularFactor(btVector3((c & 16) ? 0.0f : 1.0f, (c & 32) ? 0.0f : 1.0f, (c & 64) ? 0.0f : 1.0f));
+    body.setGravity(rb.useGravity && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    if (!stepping) return;
+
+    b.moved = false;
+    if (rb.hasMoveTarget_ || rb.hasRotateTarget_) {
+      Vector3 pos = rb.hasMoveTarget_ ? rb.moveTarget_ : rb.position();
+      Quaternion rot = rb.hasRotateTarget_ ? rb.rotateTarget_.normalized() : rb.rotation();
+      rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
+      Vector3 origin = pos + rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+      btTransform frame(ToBt(rot), ToBt(origin));
+      body.setWorldTransform(frame);
+      if (!b.kinematic) body.setInterpolationWorldTransform(frame);
+      body.activate(true);
+      b.moved = true;
+    }
+  }
+
+  void ApplyPending(BodyRec& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+      rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
+      b.preVel = body.getLinearVelocity();
+      b.preAngVel = body.getAngularVelocity();
+      b.preOrigin = body.getWorldTransform().getOrigin();
+      return;
+    }
+    btVector3 lf = body.getLinearFactor(), af = body.getAngularFactor();
+    bool pushed = !(rb.force_ == Vector3()) || !(rb.acceleration_ == Vector3()) || !(rb.torque_ == Vector3()) ||
+                  !(rb.angularAcceleration_ == Vector3());
+    if (pushed) body.activate(true);
+    btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+    if (body.isActive()) {
+      v += (ToBt(rb.force_) * body.getInvMass() + ToBt(rb.acceleration_)) * dt;
+      w += (body.getInvInertiaTensorWorld() * ToBt(rb.torque_) + ToBt(rb.angularAcceleration_)) * dt;
+      v *= 1.0f / (1.0f + std::max(0.0f, rb.drag) * dt);
+      w *= 1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * dt);
+      v *= lf;
+      w *= af;
+      body.setLinearVelocity(v);
+      body.setAngularVelocity(w);
+    }
+    rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
+    b.preVel = v + body.getGravity() * lf * dt;
+    b.preAngVel = w;
+    b.preOrigin = body.getWorldTransform().getOrigin();
+  }
+
+  void SyncOwnObject(ColRec& r) {
+    Collider& c = *r.col;
+    Transform& t = c.transform();
+    btCollisionObject& obj = *r.object;
+    obj.setFriction(c.friction);
+    obj.setRestitution(c.bounciness);
+    bool moved = t.changeStamp() != r.stamp;
+    if (!(KeyOf(c) == r.key) || (moved && !(t.lossyScale() == r.scale))) {
+      // Re-inserted so the broadphase and cached pairs see the new shape.
+      Unplace(r);
+      Place(r);
+      return;
+    }
+    if (r.owner) {
+      if (moved) r.local = BodyFrame(*r.owner->rb).inverse() * WorldPose(r);
+      obj.setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+    } else if (moved) {
+      obj.setWorldTransform(WorldPose(r));
+      world.updateSingleAabb(&obj);
+    }
+    r.stamp = t.changeStamp();
+  }
+
+  void Sync(bool stepping) {
+    for (auto& r : colliders)
+      if (r->placed && r->col->isTrigger != r->trigger) structureDirty = true;
+    if (structureDirty) Resolve();
+    for (auto& b : bodies) SyncBody(*b, stepping);
+    for (auto& r : colliders)
+      if (r->object) SyncOwnObject(*r);
+    FreeRetired();
+    syncedFrame = owner.engine().frameCount();
+    syncedStep = owner.stepCount();
+  }
+
+  void EnsureSynced() {
+    if (structureDirty || syncedFrame != owner.engine().frameCount() || syncedStep != owner.stepCount()) {
+      Sync(false);
+    }
+    if (aabbsStale) {
+      world.updateAabbs();
+      aabbsStale = false;
+    }
+  }
+
+  // Bullet's semi-implicit Euler drops a falling body g*dt*t/2 too far (2% after
+  // one second). Bodies in free flight get the exact parabola instead; bodies
+  // in contact keep the solver's positions.
+  void CorrectFreeFlight(float dt) {
+    for (auto& b : bodies) b->contact = false;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0 || !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+        continue;
+      for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+        if (o->getUserIndex() == kTagBody) static_cast<BodyRec*>(o->getUserPointer())->contact = true;
+    }
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      btRigidBody& body = *b.body;
+      if (b.contact || b.kinematic || !body.isActive() || !b.rb->useGravity) continue;
+      btTransform frame = body.getWorldTransform();
+      frame.getOrigin() -= body.getGravity() * body.getLinearFactor() * (0.5f * dt * dt);
+      body.setWorldTransform(frame);
+      body.setInterpolationWorldTransform(frame);
+    }
+  }
+
+  void WriteBack() {
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      btRigidBody& body = *b.body;
+      if (!b.moved && (b.kinematic || !body.isActive())) continue;
+      b.moved = false;
+      Rigidbody& rb = *b.rb;
+      Transform& t = rb.transform();
+      const btTransform& frame = body.getWorldTransform();
+      Quaternion rot = FromBt(frame.getRotation()).normalized();
+      Vector3 pos = FromBt(frame.getOrigin()) - rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+      t.SetPositionAndRotation(pos, rot);
+      b.stamp = t.changeStamp();
+      for (ColRec* c : b.children) c->stamp = c->col->transform().changeStamp();
+      for (ColRec* f : b.followers) {
+        f->object->setWorldTransform(frame * f->local);
+        f->stamp = f->col->transform().changeStamp();
+      }
+    }
+  }
+
+  // ---- wheels
+
+  struct RayHitRec {
+    ColRec* col = nullptr;
+    float fraction = 1;
+    btVector3 normal;
+  };
+
+  struct RayCollector : btCollisionWorld::RayResultCallback {
+    int layerMask;
+    bool all;
+    const btCollisionObject* exclude;
+    std::vector<RayHitRec> hits;
+    RayHitRec best;
+    RayCollector(int mask, bool collectAll, const btCollisionObject* skip)
+        : layerMask(mask), all(collectAll), exclude(skip) {
+      m_collisionFilterGroup = kQuery;
+      m_collisionFilterMask = kAllGroups;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!RayResultCallback::needsCollision(proxy)) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o == exclude) return false;
+      return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      ColRec* c = Lookup(r.m_collisionObject, child);
+      if (!c || c->trigger || !LayerIn(c->col->gameObject().layer(), layerMask)) return m_closestHitFraction;
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (all) {
+        hits.push_back({c, r.m_hitFraction, n});
+        return m_closestHitFraction;
+      }
+      if (r.m_hitFraction < m_closestHitFraction || !best.col) {
+        best = {c, r.m_hitFraction, n};
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+      }
+      return m_closestHitFraction;
+    }
+  };
+
+  RaycastHit MakeHit(const RayHitRec& h, const Vector3& origin, const Vector3& dir, float length) const {
+    RaycastHit hit;
+    hit.distance = h.fraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = FromBt(h.normal).normalized();
+    hit.collider = h.col->col;
+    hit.rigidbody = h.col->owner ? h.col->owner->rb : nullptr;
+    return hit;
+  }
+
+  void StepWheels(float dt) {
+    for (auto& b : bodies) b->wheels = 0;
+    std::vector<std::pair<WheelCollider*, BodyRec*>> active;
+    for (WheelCollider* w : wheels) {
+      Rigidbody* rb = w->attachedRigidbody();
+      BodyRec* b = rb ? RecOf(*rb) : nullptr;
+      active.emplace_back(w, b);
+      if (b) ++b->wheels;
+    }
+    for (auto [w, b] : active) StepWheel(*w, b, dt);
+  }
+
+  void StepWheel(WheelCollider& w, BodyRec* b, float dt) {
+    Transform& wt = w.transform();
+    Vector3 up = wt.up();
+    Vector3 top = wt.TransformPoint(w.center);
+    float reach = std::max(0.0f, w.suspensionDistance) + std::max(0.01f, w.radius);
+    RayCollector ray(Physics::AllLayers, false, b ? b->body.get() : nullptr);
+    btVector3 from = ToBt(top), to = ToBt(top - up * reach);
+    world.rayTest(from, to, ray);
+    float inertia = std::max(0.05f, 0.5f * w.mass * w.radius * w.radius);
+    float omega = w.rpm_ * 2.0f * Mathf::PI / 60.0f;
+    if (!ray.best.col) {
+      w.grounded_ = false;
+      w.suspensionLength_ = w.suspensionDistance;
+      w.lastCompression_ = 0;
+      w.hit_ = WheelHit();
+      float drive = w.motorTorque - Mathf::Sign(omega) * std::min(std::fabs(w.brakeTorque), std::fabs(omega) * inertia / dt);
+      omega += drive / inertia * dt;
+      omega *= 1.0f / (1.0f + 0.5f * dt);
+    } else {
+      RaycastHit hit = MakeHit(ray.best, top, -up, reach);
+      w.grounded_ = true;
+      float length = std::clamp(hit.distance - w.radius, 0.0f, std::max(0.0f, w.suspensionDistance));
+      float compression = std::max(0.0f, w.suspensionDistance) - length;
+      float compressionSpeed = w.suspensionLength_ < 0 ? 0.0f : (compression - w.lastCompression_) / dt;
+      w.suspensionLength_ = length;
+      w.lastCompression_ = compression;
+      float load = std::max(0.0f, w.suspensionSpring * compression + w.suspensionDamper * compressionSpeed);
+      Vector3 n = hit.normal;
+      Quaternion steer = wt.rotation() * Quaternion::Euler(0, w.steerAngle, 0);
+      Vector3 fwd = Vector3::ProjectOnPlane(steer * Vector3::forward(), n).normalized();
+      Vector3 side = Vector3::Cross(n, fwd).normalized();
+      Vector3 vPoint;
+      if (b) vPoint = b->rb->GetPointVelocity(hit.point);
+      if (hit.rigidbody && hit.rigidbody != (b ? b->rb : nullptr)) vPoint -= hit.rigidbody->GetPointVelocity(hit.point);
+      float vLong = Vector3::Dot(vPoint, fwd), vLat = Vector3::Dot(vPoint, side);
+      float share = b ? std::max(b->rb->mass, 1e-4f) / static_cast<float>(std::max(1, b->wheels)) : 0.0f;
+      float latForce = std::clamp(-vLat * share / dt * 0.5f, -w.sidewaysFriction * load, w.sidewaysFriction * load);
+      float brake = std::min(std::fabs(w.brakeTorque) / std::max(0.01f, w.radius), std::fabs(vLong) * share / dt);
+      float longForce = w.motorTorque / std::max(0.01f, w.radius) - Mathf::Sign(vLong) * brake;
+      longForce = std::clamp(longForce, -w.forwardFriction * load, w.forwardFriction * load);
+      omega = vLong / std::max(0.01f, w.radius);
+      w.hit_.point = hit.point;
+      w.hit_.normal = n;
+      w.hit_.force = load;
+      w.hit_.collider = hit.collider;
+      w.hit_.forwardSlip = std::fabs(vLong) > 0.1f ? (longForce / std::max(1.0f, load)) : 0.0f;
+      w.hit_.sidewaysSlip = std::atan2(vLat, std::max(0.5f, std::fabs(vLong)));
+      if (b && !b->kinematic) {
+        Vector3 force = up * load + fwd * longForce + side * latForce;
+        b->rb->AddForceAtPosition(force, hit.point);
+        if (hit.rigidbody && hit.rigidbody != b->rb) hit.rigidbody->AddForceAtPosition(-force, hit.point);
+        if (std::fabs(w.motorTorque) > 0) b->body->activate(true);
+      }
+    }
+    w.rpm_ = omega * 60.0f / (2.0f * Mathf::PI);
+    w.spinDegrees_ = Mathf::Repeat(w.spinDegrees_ + omega * dt * Mathf::Rad2Deg, 360.0f);
+  }
+
+  // ---- contacts
+
+  struct Touch {
+    ColRec* a;
+    ColRec* b;
+    float minDist = 1e30f;
+    std::vector<ContactPoint> points;  // normals toward a
+  };
+
+  struct Event {
+    enum Type { TriggerExit, TriggerEnter, CollisionEnter } type;
+    Collider* a;
+    Collider* b;
+    std::uint64_t ida, idb;
+    std::vector<ContactPoint> points;  // normals toward a
+    Vector3 va, vb;                    // point velocities just before the step
+  };
+
+  static Vector3 PreVelocity(const ColRec* r, const btVector3& p) {
+    if (!r->owner) return {};
+    const BodyRec& b = *r->owner;
+    return FromBt(b.preVel + b.preAngVel.cross(p - b.preOrigin));
+  }
+
+  std::vector<Event> GatherContacts() {
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> now;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> order;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      int points = m->getNumContacts();
+      for (int j = 0; j < points; ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        ColRec* c0 = Lookup(m->getBody0(), pt.m_index0);
+        ColRec* c1 = Lookup(m->getBody1(), pt.m_index1);
+        if (!c0 || !c1 || c0 == c1 || (c0->owner && c0->owner == c1->owner)) continue;
+        bool swap = c1->id < c0->id;
+        ColRec* a = swap ? c1 : c0;
+        ColRec* b = swap ? c0 : c1;
+        auto key = std::make_pair(a->id, b->id);
+        auto [it, fresh] = now.try_emplace(key, Touch{a, b});
+        if (fresh) order.push_back(key);
+        Touch& t = it->second;
+        t.minDist = std::min(t.minDist, pt.getDistance());
+        btVector3 normalToA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+        t.points.push_back({FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), FromBt(normalToA)});
+      }
+    }
+    std::vector<Event> events;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, PairInfo> next;
+    for (auto& key : order) {
+      Touch& t = now[key];
+      bool trig = t.a->trigger || t.b->trigger;
+      auto prev = touching.find(key);
+      bool was = prev != touching.end();
+      if (!was && t.minDist > (trig ? 0.0f : 0.01f)) continue;
+      next[key] = PairInfo{trig};
+      if (was) continue;
+      Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};
+      if (!trig) {
+        e.points = std::move(t.points);
+        btVector3 p = ToBt(e.points.front().point);
+        e.va = PreVelocity(t.a, p);
+        e.vb = PreVelocity(t.b, p);
+      }
+      events.push_back(std::move(e));
+    }
+    std::vector<Event> exits;
+    for (auto& [key, info] : touching) {
+      if (next.count(key) || !info.trigger) continue;
+      ColRec* a = FindRec(key.first);
+      ColRec* b = FindRec(key.second);
+      if (a && b) exits.push_back({Event::TriggerExit, a->col, b->col, a->id, b->id, {}, {}, {}});
+    }
+    touching = std::move(next);
+    exits.insert(exits.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    return exits;
+  }
+
+  ColRec* FindRec(std::uint64_t id) const {
+    for (auto& c : colliders)
+      if (c->id == id) return c.get();
+    return nullptr;
+  }
+
+  static bool StillThere(Collider* c, std::uint64_t id) {
+    // The collider may have left the world (or been freed) in an earlier call.
+    return c && c->alive() && c->proxy_ && RecOf(*c)->id == id;
+  }
+
+  template <class F>
+  void DeliverTo(GameObject& go, F&& call) {
+    auto life = go.life();
+    for (size_t i = 0; life->alive && i < go.components().size(); ++i) {
+      Component* c = go.components()[i].get();
+      if (!c->isLive()) continue;
+      call(*c);
+    }
+  }
+
+  // Calls `call` on the live components of the collider's object and of its
+  // body's object when that is another one.
+  template <class F>
+  void DeliverSide(Collider& self, F&& call) {
+    GameObject* first = &self.gameObject();
+    GameObject* second = nullptr;
+    if (ColRec* r = RecOf(self); r && r->owner && &r->owner->rb->gameObject() != first)
+      second = &r->owner->rb->gameObject();
+    auto secondLife = second ? second->life() : nullptr;
+    DeliverTo(*first, call);
+    if (second && secondLife->alive) DeliverTo(*second, call);
+  }
+
+  void Deliver(std::vector<Event>& events) {
+    Engine& engine = owner.engine();
+    for (Event& e : events) {
+      for (int side = 0; side < 2; ++side) {
+        if (!StillThere(e.a, e.ida) || !StillThere(e.b, e.idb)) break;
+        Collider& self = side == 0 ? *e.a : *e.b;
+        Collider& other = side == 0 ? *e.b : *e.a;
+        switch (e.type) {
+          case Event::TriggerEnter:
+            DeliverSide(self, [&](Component& c) { engine.SafeCall(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); });
+            break;
+          case Event::TriggerExit:
+            DeliverSide(self, [&](Component& c) { engine.SafeCall(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); });
+            break;
+          case Event::CollisionEnter: {
+            Collision col;
+            col.collider = &other;
+            col.gameObject = &other.gameObject();
+            col.transform = &other.transform();
+            ColRec* orec = RecOf(other);
+            col.rigidbody = orec->owner ? orec->owner->rb : nullptr;
+            col.contacts = e.points;
+            if (side == 1)
+              for (auto& p : col.contacts) p.normal = -p.normal;
+            col.relativeVelocity = side == 0 ? e.vb - e.va : e.va - e.vb;
+            DeliverSide(self, [&](Component& c) { engine.SafeCall(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(col); }); });
+            break;
+          }
+        }
+      }
+    }
+  }
+};
+
+// ---------------------------------------------------------------- module
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& c : impl_->colliders) c->col->proxy_ = nullptr;
+  for (auto& b : impl_->bodies) b->rb->proxy_ = nullptr;
+  for (WheelCollider* w : impl_->wheels) w->registered_ = false;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Engine* e = Engine::Current();
+  return e ? e->FindModule<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  Impl& m = *impl_;
+  m.Sync(true);
+  if (!m.wheels.empty() && m.aabbsStale) {
+    m.world.updateAabbs();
+    m.aabbsStale = false;
+  }
+  m.StepWheels(dt);
+  for (auto& b : m.bodies) m.ApplyPending(*b, dt);
+  m.world.stepSimulation(dt, 0);
+  ++steps_;
+  m.CorrectFreeFlight(dt);
+  m.WriteBack();
+  m.aabbsStale = true;
+  m.syncedFrame = engine().frameCount();
+  m.syncedStep = steps_;
+  auto events = m.GatherContacts();
+  m.Deliver(events);
+}
+
+void PhysicsWorld::OnSceneUnloaded() {}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.proxy_) return;
+  auto rec = std::make_unique<ColRec>();
+  rec->id = impl_->nextId++;
+  rec->col = &c;
+  c.proxy_ = rec.get();
+  impl_->colliders.push_back(std::move(rec));
+  impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  ColRec* r = Impl::RecOf(c);
+  if (!r) return;
+  BodyRec* owner = r->owner;
+  bool wasChild = r->placed && !r->object && owner;
+  impl_->Unplace(*r);
+  impl_->PurgePairs(r->id);
+  r->owner = nullptr;
+  // The body's shape still points at this collider's shape: rebuild first.
+  if (wasChild) impl_->RebuildBody(*owner);
+  impl_->FreeRetired();
+  c.proxy_ = nullptr;
+  auto& list = impl_->colliders;
+  list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == r; }));
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.proxy_) return;
+  auto rec = std::make_unique<BodyRec>();
+  rec->id = impl_->nextId++;
+  rec->rb = &rb;
+  rec->empty = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr, rec->empty.get(),
+                                                btVector3(1, 1, 1));
+  info.m_startWorldTransform = Impl::BodyFrame(rb);
+  info.m_linearDamping = 0;
+  info.m_angularDamping = 0;
+  info.m_linearSleepingThreshold = 0.1f;
+  info.m_angularSleepingThreshold = 0.1f;
+  rec->body = std::make_unique<btRigidBody>(info);
+  rec->body->setUserPointer(rec.get());
+  rec->body->setUserIndex(kTagBody);
+  rec->body->setFlags(rec->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rec->body->setLinearVelocity(ToBt(rb.velocity_));
+  rec->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  rb.proxy_ = rec.get();
+  impl_->bodies.push_back(std::move(rec));
+  impl_->structureDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b) return;
+  Impl& m = *impl_;
+  if (b->inWorld) m.world.removeRigidBody(b->body.get());
+  b->inWorld = false;
+  for (auto& c : m.colliders) {
+    if (c->owner != b) continue;
+    if (c->object) {
+      m.world.removeCollisionObject(c->object.get());
+      c->object.reset();
+    }
+    c->placed = false;
+    c->owner = nullptr;
+    m.PurgePairs(c->id);
+  }
+  // A body coming back starts at rest where its transform then is.
+  rb.velocity_ = rb.angularVelocity_ = Vector3();
+  rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
+  rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
+  rb.proxy_ = nullptr;
+  m.structureDirty = true;
+  for (WheelCollider* w : m.wheels) w->suspensionLength_ = -1;
+  auto& list = m.bodies;
+  list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
+}
+
+void PhysicsWorld::AddWheel(WheelCollider& w) {
+  if (w.registered_) return;
+  w.registered_ = true;
+  w.suspensionLength_ = -1;
+  impl_->wheels.push_back(&w);
+}
+
+void PhysicsWorld::RemoveWheel(WheelCollider& w) {
+  if (!w.registered_) return;
+  w.registered_ = false;
+  auto& list = impl_->wheels;
+  list.erase(std::remove(list.begin(), list.end(), &w), list.end());
+}
+
+void PhysicsWorld::Sync() { impl_->EnsureSynced(); }
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           RaycastHit* hit) {
+  if (direction.sqrMagnitude() < 1e-12f || !(maxDistance > 0) || !origin.isFinite()) return false;
+  impl_->EnsureSynced();
+  Vector3 dir = direction.normalized();
+  float length = std::min(maxDistance, kLongestRay);
+  Impl::RayCollector cb(layerMask, false, nullptr);
+  impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  if (!cb.best.col) return false;
+  if (hit) *hit = impl_->MakeHit(cb.best, origin, dir, length);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 int layerMask) {
+  std::vector<RaycastHit> out;
+  if (direction.sqrMagnitude() < 1e-12f || !(maxDistance > 0) || !origin.isFinite()) return out;
+  impl_->EnsureSynced();
+  Vector3 dir = direction.normalized();
+  float length = std::min(maxDistance, kLongestRay);
+  Impl::RayCollector cb(layerMask, true, nullptr);
+  impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  std::stable_sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+  for (auto& h : cb.hits) {
+    // One hit per collider (a compound may report a collider once per child).
+    bool seen = std::any_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.col->col; });
+    if (!seen) out.push_back(impl_->MakeHit(h, origin, dir, length));
+  }
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask) {
+  std::vector<Collider*> out;
+  if (!(radius > 0) || !center.isFinite()) return out;
+  impl_->EnsureSynced();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe;
+    int mask;
+    std::vector<std::pair<Collider*, float>> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ContactResultCallback::needsCollision(proxy)) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      if (cp.getDistance() > 0) return 0;
+      bool probeIs0 = w0->getCollisionObject() == probe;
+      ColRec* c = probeIs0 ? Impl::Lookup(w1->getCollisionObject(), index1) : Impl::Lookup(w0->getCollisionObject(), index0);
+      if (!c || c->trigger || !LayerIn(c->col->gameObject().layer(), mask)) return 0;
+      btVector3 onOther = probeIs0 ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+      float d = (onOther - probe->getWorldTransform().getOrigin()).length();
+      for (auto& f : found)
+        if (f.first == c->col) {
+          f.second = std::min(f.second, d);
+          return 0;
+        }
+      found.emplace_back(c->col, d);
+      return 0;
+    }
+  } cb;
+  cb.probe = &probe;
+  cb.mask = layerMask;
+  cb.m_collisionFilterGroup = kQuery;
+  cb.m_collisionFilterMask = kAllGroups;
+  impl_->world.contactTest(&probe, cb);
+  std::stable_sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  for (auto& f : cb.found) out.push_back(f.first);
+  return out;
+}
+
+bool PhysicsWorld::BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot, Vector3* vel, Vector3* angVel) const {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b) return false;
+  const btRigidBody& body = *b->body;
+  const btTransform& frame = body.getWorldTransform();
+  Quaternion q = FromBt(frame.getRotation()).normalized();
+  if (rot) *rot = q;
+  if (pos) *pos = FromBt(frame.getOrigin()) - q * Vector3::Scale(rb.transform().lossyScale(), rb.centerOfMass);
+  if (vel) *vel = FromBt(body.getLinearVelocity());
+  if (angVel) *angVel = FromBt(body.getAngularVelocity());
+  return true;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3* vel, const Vector3* angVel) {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b || b->kinematic) return;
+  btRigidBody& body = *b->body;
+  if (vel) body.setLinearVelocity(ToBt(*vel) * body.getLinearFactor());
+  if (angVel) body.setAngularVelocity(ToBt(*angVel) * body.getAngularFactor());
+  body.activate(true);
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& rb, bool awake) {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b || b->kinematic) return;
+  if (awake) {
+    b->body->activate(true);
+  } else {
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
+  }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
+  BodyRec* b = Impl::RecOf(rb);
+  return b && !b->kinematic && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::ApplyImpulse(Rigidbody& rb, const Vector3& impulse, const Vector3& angularImpulse) {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b || b->kinematic) return;
+  btRigidBody& body = *b->body;
+  body.activate(true);
+  body.setLinearVelocity(body.getLinearVelocity() + ToBt(impulse) * body.getLinearFactor() * body.getInvMass());
+  body.setAngularVelocity(body.getAngularVelocity() +
+                          (body.getInvInertiaTensorWorld() * ToBt(angularImpulse)) * body.getAngularFactor());
+}
+
+Vector3 PhysicsWorld::InverseInertiaTimes(const Rigidbody& rb, const Vector3& v) const {
+  BodyRec* b = Impl::RecOf(rb);
+  if (!b) return v / std::max(rb.mass, 1e-4f);
+  return FromBt(b->body->getInvInertiaTensorWorld() * ToBt(v));
+}
+
+}  // namespace eng

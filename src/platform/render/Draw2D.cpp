@@ -1,0 +1,443 @@
+// Interface drawing: one batched vertex stream per frame of overlays, a
+// shader that draws plain rects, font glyphs and the procedural sprites, and
+// a glyph cache rasterised on demand with stb_truetype at the exact pixel
+// size asked for (crisp text at any size, no pre-baked atlas).
+#include "platform/render/Draw2D.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderInternal.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kAtlasSize = 1024;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6 };
+
+struct Font {
+  bool tried = false, ok = false;
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;
+};
+
+Font& TheFont() {
+  static Font f;
+  if (!f.tried) {
+    f.tried = true;
+    std::ifstream in(kFontPath, std::ios::binary);
+    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+      f.ok = true;
+      stbtt_GetFontVMetrics(&f.info, &f.ascent, &f.descent, &f.lineGap);
+    } else {
+      Log::Error(std::string("render: cannot load the font ") + kFontPath);
+    }
+  }
+  return f;
+}
+
+// Glyph index for a code point, falling back to U+FFFD for ones the font lacks.
+int GlyphOf(const Font& f, uint32_t cp) {
+  int g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
+  if (g == 0 && cp != kReplacement) g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(kReplacement));
+  return g;
+}
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool bad = false;
+    for (int k = 1; k < len; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((cc >> 6) != 2) {
+        bad = true;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and out-of-range values are not characters.
+    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (bad || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+struct GlyphSlot {
+  int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+  int xoff = 0, yoff = 0;          // from the pen position on the baseline
+};
+
+struct Gpu {
+  bool ready = false;
+  GLuint program = 0, vao = 0, vbo = 0, atlas = 0;
+  GLint uScreen = -1, uFont = -1;
+  std::vector<float> verts;
+  std::vector<unsigned char> atlasPixels;
+  std::map<std::pair<int, int>, GlyphSlot> glyphs;  // (glyph, pixel size)
+  int shelfX = 1, shelfY = 1, shelfH = 0;
+  bool atlasDirty = false;
+  bool inFrame = false;
+  int width = 0, height = 0;
+};
+
+Gpu& G() {
+  static Gpu g;
+  return g;
+}
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vKind;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vKind = aKind;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vKind;
+uniform sampler2D uFont;
+out vec4 fragColor;
+float edge(float d) { float w = max(fwidth(d), 1e-4); return clamp(0.5 - d / w, 0.0, 1.0); }
+void main() {
+  int k = int(vKind + 0.5);
+  float a = 1.0;
+  vec2 p = vUv - 0.5;
+  if (k == 1) {
+    a = texture(uFont, vUv).r;
+  } else if (k == 2) {
+    a = edge(length(p) - 0.5);
+  } else if (k == 3) {
+    float d = length(p);
+    a = edge(d - 0.5) * (1.0 - edge(d - 0.38));
+  } else if (k == 4) {
+    vec2 q = abs(p) - vec2(0.5 - 0.2);
+    a = edge(length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.2);
+  } else if (k == 5) {
+    // Points up: a head over the top half, a shaft below.
+    float head = (vUv.y <= 0.55 && abs(p.x) <= vUv.y * 0.9) ? 1.0 : 0.0;
+    float shaft = (vUv.y > 0.5 && abs(p.x) < 0.14) ? 1.0 : 0.0;
+    a = max(head, shaft);
+  } else if (k == 6) {
+    float t = 0.045;
+    float gap = 0.14;
+    float h = (abs(p.y) < t && abs(p.x) > gap) ? 1.0 : 0.0;
+    float v = (abs(p.x) < t && abs(p.y) > gap) ? 1.0 : 0.0;
+    float dot = length(p) < t ? 1.0 : 0.0;
+    a = max(max(h, v), dot);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+GLuint Compile(GLenum type, const char* body) {
+  const char* parts[2] = {render_detail::ShaderHeader(), body};
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("render: 2D shader: ") + log);
+  }
+  return s;
+}
+
+bool Ensure() {
+  Gpu& g = G();
+  if (!render_detail::GLReady()) return false;
+  if (g.ready) return true;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+  g.program = glCreateProgram();
+  glAttachShader(g.program, vs);
+  glAttachShader(g.program, fs);
+  glLinkProgram(g.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  g.uScreen = glGetUniformLocation(g.program, "uScreen");
+  g.uFont = glGetUniformLocation(g.program, "uFont");
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+  glGenTextures(1, &g.atlas);
+  glBindTexture(GL_TEXTURE_2D, g.atlas);
+  g.atlasPixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, g.atlasPixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  g.ready = true;
+  return true;
+}
+
+void Flush() {
+  Gpu& g = G();
+  if (!g.ready || g.verts.empty()) return;
+  if (g.atlasDirty) {
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, g.atlasPixels.data());
+    g.atlasDirty = false;
+  }
+  glUseProgram(g.program);
+  glUniform2f(g.uScreen, static_cast<float>(g.width), static_cast<float>(g.height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.atlas);
+  glUniform1i(g.uFont, 0);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / 9));
+  glBindVertexArray(0);
+  g.verts.clear();
+}
+
+void Quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c, Kind k) {
+  Gpu& g = G();
+  const float kind = static_cast<float>(k);
+  const float v[6][4] = {{x, y, u0, v0},         {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
+                         {x, y, u0, v0},         {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
+  for (const auto& p : v) {
+    g.verts.insert(g.verts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, kind});
+  }
+}
+
+// Rasterises a glyph into the atlas; when the atlas is full the batch is
+// drawn and the cache starts over.
+const GlyphSlot& Glyph(int glyph, int pixelSize) {
+  Gpu& g = G();
+  auto key = std::make_pair(glyph, pixelSize);
+  if (auto it = g.glyphs.find(key); it != g.glyphs.end()) return it->second;
+  Font& f = TheFont();
+  const float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(pixelSize));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&f.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  GlyphSlot slot;
+  slot.w = std::min(x1 - x0, kAtlasSize - 2);
+  slot.h = std::min(y1 - y0, kAtlasSize - 2);
+  slot.xoff = x0;
+  slot.yoff = y0;
+  if (slot.w > 0 && slot.h > 0) {
+    if (g.shelfX + slot.w + 1 > kAtlasSize) {
+      g.shelfX = 1;
+      g.shelfY += g.shelfH + 1;
+      g.shelfH = 0;
+    }
+    if (g.shelfY + slot.h + 1 > kAtlasSize) {
+      Flush();
+      g.glyphs.clear();
+      std::fill(g.atlasPixels.begin(), g.atlasPixels.end(), 0);
+      g.shelfX = g.shelfY = 1;
+      g.shelfH = 0;
+    }
+    slot.x = g.shelfX;
+    slot.y = g.shelfY;
+    stbtt_MakeGlyphBitmap(&f.info, g.atlasPixels.data() + slot.y * kAtlasSize + slot.x, slot.w, slot.h, kAtlasSize,
+                          scale, scale, glyph);
+    g.shelfX += slot.w + 1;
+    g.shelfH = std::max(g.shelfH, slot.h);
+    g.atlasDirty = true;
+  }
+  return g.glyphs.emplace(key, slot).first->second;
+}
+
+struct Line {
+  std::vector<uint32_t> cps;
+  float width = 0;
+};
+
+std::vector<Line> Layout(const std::string& utf8, float pixelSize, float& lineHeight, float& ascent) {
+  std::vector<Line> lines(1);
+  Font& f = TheFont();
+  lineHeight = pixelSize;
+  ascent = pixelSize * 0.8f;
+  if (!f.ok) return lines;
+  const float scale = stbtt_ScaleForPixelHeight(&f.info, pixelSize);
+  lineHeight = static_cast<float>(f.ascent - f.descent + f.lineGap) * scale;
+  ascent = static_cast<float>(f.ascent) * scale;
+  int prev = 0;
+  for (uint32_t cp : DecodeUtf8(utf8)) {
+    if (cp == '\n') {
+      lines.emplace_back();
+      prev = 0;
+      continue;
+    }
+    if (cp == '\r') continue;
+    const int g = GlyphOf(f, cp);
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&f.info, g, &advance, &lsb);
+    if (prev) lines.back().width += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, prev, g)) * scale;
+    lines.back().width += static_cast<float>(advance) * scale;
+    lines.back().cps.push_back(cp);
+    prev = g;
+  }
+  return lines;
+}
+
+}  // namespace
+
+namespace render_detail {
+
+void Draw2DBegin(int width, int height) {
+  if (!Ensure()) return;
+  Gpu& g = G();
+  g.width = width;
+  g.height = height;
+  g.inFrame = true;
+  g.verts.clear();
+}
+
+void Draw2DEnd() {
+  Gpu& g = G();
+  if (!g.inFrame) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Flush();
+  g.inFrame = false;
+}
+
+void Draw2DShutdown() {
+  Gpu& g = G();
+  if (g.ready && GLReady()) {
+    glDeleteProgram(g.program);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteTextures(1, &g.atlas);
+  }
+  g = Gpu{};
+}
+
+}  // namespace render_detail
+
+namespace Draw2D {
+
+void Rect(float x, float y, float w, float h, Color c) {
+  if (!G().inFrame) return;
+  Quad(x, y, w, h, 0, 0, 1, 1, c, kSolid);
+}
+
+void Sprite(const std::string& sprite, float x, float y, float w, float h, Color tint) {
+  if (!G().inFrame) return;
+  Kind k = kSolid;
+  if (sprite == "circle") k = kCircle;
+  else if (sprite == "ring") k = kRing;
+  else if (sprite == "rounded") k = kRounded;
+  else if (sprite == "arrow") k = kArrow;
+  else if (sprite == "crosshair") k = kCrosshair;
+  Quad(x, y, w, h, 0, 0, 1, 1, tint, k);
+}
+
+void Text(const std::string& utf8, float x, float y, float w, float h, float pixelSize, Color c, int align) {
+  if (!G().inFrame || pixelSize <= 0) return;
+  Font& f = TheFont();
+  if (!f.ok) return;
+  float lineHeight = 0, ascent = 0;
+  const std::vector<Line> lines = Layout(utf8, pixelSize, lineHeight, ascent);
+  const int size = std::max(1, static_cast<int>(pixelSize + 0.5f));
+  const float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(size));
+  const float blockH = lineHeight * static_cast<float>(lines.size());
+  float baseline = std::round(y + (h - blockH) * 0.5f + ascent);
+  for (const Line& line : lines) {
+    float pen = x;
+    if (align == 1) pen = x + (w - line.width) * 0.5f;
+    else if (align == 2) pen = x + w - line.width;
+    pen = std::round(pen);
+    int prev = 0;
+    for (uint32_t cp : line.cps) {
+      const int g = GlyphOf(f, cp);
+      if (prev) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, prev, g)) * scale;
+      const GlyphSlot& s = Glyph(g, size);
+      if (s.w > 0 && s.h > 0) {
+        const float gx = std::round(pen) + static_cast<float>(s.xoff);
+        const float gy = baseline + static_cast<float>(s.yoff);
+        const float inv = 1.0f / static_cast<float>(kAtlasSize);
+        Quad(gx, gy, static_cast<float>(s.w), static_cast<float>(s.h), static_cast<float>(s.x) * inv,
+             static_cast<float>(s.y) * inv, static_cast<float>(s.x + s.w) * inv, static_cast<float>(s.y + s.h) * inv,
+             c, kGlyph);
+      }
+      int advance = 0, lsb = 0;
+      stbtt_GetGlyphHMetrics(&f.info, g, &advance, &lsb);
+      pen += static_cast<float>(advance) * scale;
+      prev = g;
+    }
+    baseline += lineHeight;
+  }
+}
+
+Vector2 MeasureText(const std::string& utf8, float pixelSize) {
+  if (pixelSize <= 0) return {};
+  float lineHeight = 0, ascent = 0;
+  const std::vector<Line> lines = Layout(utf8, pixelSize, lineHeight, ascent);
+  float width = 0;
+  for (const Line& l : lines) width = std::max(width, l.width);
+  return {width, lineHeight * static_cast<float>(lines.size())};
+}
+
+}  // namespace Draw2D
+
+}  // namespace eng

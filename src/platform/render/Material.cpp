@@ -1,0 +1,323 @@
+// Asset kinds "Material" and "Mesh": scene values (a shared material name, or
+// an inline description) resolved into shared instances. Descriptions are
+// cached by their canonical JSON text so equal descriptions share one
+// instance, which is what lets the combiner and the renderer group by identity.
+#include "platform/render/Material.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Reflection.h"
+#include "platform/render/MeshPrimitives.h"
+
+namespace eng {
+
+namespace {
+
+using nlohmann::json;
+
+struct Cache {
+  bool sharedLoaded = false;
+  std::string sharedError;
+  std::map<std::string, MaterialPtr> shared;
+  std::map<std::string, MaterialPtr> inlineMaterials;
+  std::map<std::string, MeshPtr> meshes;
+};
+
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+std::string AssetsFolder() {
+  if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return env;
+#ifdef GAME_DEFAULT_ASSETS
+  return GAME_DEFAULT_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+bool ReadColor(const json& v, Color& out, std::string& error) {
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].is_number()) {
+        error = "colour components must be numbers";
+        return false;
+      }
+      c[i] = v[i].get<float>();
+    }
+    out = Color(c[0], c[1], c[2], c[3]);
+    return true;
+  }
+  if (v.is_string()) {
+    // "#rrggbb" or "#rrggbbaa"
+    const std::string s = v.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(s.c_str() + 1, &end, 16);
+      if (end && *end == '\0') {
+        if (s.size() == 7) out = Color(((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f, (n & 255) / 255.0f, 1);
+        else
+          out = Color(((n >> 24) & 255) / 255.0f, ((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f,
+                      (n & 255) / 255.0f);
+        return true;
+      }
+    }
+  }
+  error = "colour must be [r,g,b], [r,g,b,a] or \"#rrggbb\"";
+  return false;
+}
+
+bool ReadFloat(const json& obj, const char* key, float& out, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (!it->is_number()) {
+    error = std::string("\"") + key + "\" must be a number";
+    return false;
+  }
+  out = it->get<float>();
+  return true;
+}
+
+bool ReadInt(const json& obj, const char* key, int& out, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (!it->is_number_integer()) {
+    error = std::string("\"") + key + "\" must be a whole number";
+    return false;
+  }
+  out = it->get<int>();
+  return true;
+}
+
+bool ReadVec3(const json& obj, const char* key, Vector3& out, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (it->is_number()) {  // a single number means a cube
+    const float f = it->get<float>();
+    out = Vector3(f, f, f);
+    return true;
+  }
+  if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+      !(*it)[2].is_number()) {
+    error = std::string("\"") + key + "\" must be [x,y,z]";
+    return false;
+  }
+  out = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+  return true;
+}
+
+bool CheckKeys(const json& obj, std::initializer_list<const char*> allowed, std::string& error) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool ok = false;
+    for (const char* a : allowed) ok = ok || it.key() == a;
+    if (!ok) {
+      error = "unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
+  if (!obj.is_object()) {
+    error = "a material is a name or an object";
+    return nullptr;
+  }
+  if (!CheckKeys(obj, {"name", "color", "pattern", "color2", "patternScale", "transparent", "emission"}, error))
+    return nullptr;
+  auto m = std::make_shared<Material>();
+  if (auto it = obj.find("name"); it != obj.end()) {
+    if (!it->is_string()) {
+      error = "\"name\" must be a string";
+      return nullptr;
+    }
+    m->name = it->get<std::string>();
+  }
+  if (auto it = obj.find("color"); it != obj.end() && !ReadColor(*it, m->color, error)) return nullptr;
+  if (auto it = obj.find("color2"); it != obj.end() && !ReadColor(*it, m->color2, error)) return nullptr;
+  if (auto it = obj.find("pattern"); it != obj.end()) {
+    const std::string p = it->is_string() ? it->get<std::string>() : "";
+    if (p == "none" || p == "None" || p.empty()) m->pattern = Material::Pattern::None;
+    else if (p == "checker" || p == "Checker") m->pattern = Material::Pattern::Checker;
+    else if (p == "stripes" || p == "Stripes") m->pattern = Material::Pattern::Stripes;
+    else if (p == "noise" || p == "Noise") m->pattern = Material::Pattern::Noise;
+    else {
+      error = "\"pattern\" must be \"none\", \"checker\", \"stripes\" or \"noise\"";
+      return nullptr;
+    }
+  }
+  if (!ReadFloat(obj, "patternScale", m->patternScale, error)) return nullptr;
+  if (!ReadFloat(obj, "emission", m->emission, error)) return nullptr;
+  if (auto it = obj.find("transparent"); it != obj.end()) {
+    if (!it->is_boolean()) {
+      error = "\"transparent\" must be true or false";
+      return nullptr;
+    }
+    m->transparent = it->get<bool>();
+  }
+  return m;
+}
+
+void LoadSharedMaterials(Cache& c) {
+  if (c.sharedLoaded) return;
+  c.sharedLoaded = true;
+  const std::string path = AssetsFolder() + "/materials.json";
+  std::ifstream in(path);
+  if (!in) {
+    c.sharedError = "cannot read " + path;
+    return;
+  }
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    c.sharedError = path + ": not a JSON object of materials";
+    return;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    std::string err;
+    MaterialPtr m = MaterialFromObject(it.value(), err);
+    if (!m) {
+      c.sharedError = path + ": " + it.key() + ": " + err;
+      continue;
+    }
+    if (m->name.empty()) m->name = it.key();
+    c.shared[it.key()] = m;
+  }
+}
+
+MeshPtr MeshFromObject(const json& obj, std::string& error) {
+  if (!obj.is_object() || !obj.contains("primitive") || !obj["primitive"].is_string()) {
+    error = "a mesh is an object with \"primitive\"";
+    return nullptr;
+  }
+  if (!CheckKeys(obj, {"primitive", "size", "radius", "height", "segments", "width", "depth", "subdivisions",
+                       "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "name"},
+                 error))
+    return nullptr;
+  const std::string p = obj["primitive"].get<std::string>();
+  Vector3 size(1, 1, 1);
+  float radius = 0.5f, height = 2.0f, width = 10.0f, depth = 10.0f, majorRadius = 1.0f, minorRadius = 0.25f;
+  int segments = 24, subdivisions = 10, sides = 16, columns = 2, rows = 2;
+  if (p == "cone") height = 1.0f;
+  if (p == "torus") segments = 32;
+  if (!ReadVec3(obj, "size", size, error) || !ReadFloat(obj, "radius", radius, error) ||
+      !ReadFloat(obj, "height", height, error) || !ReadFloat(obj, "width", width, error) ||
+      !ReadFloat(obj, "depth", depth, error) || !ReadFloat(obj, "majorRadius", majorRadius, error) ||
+      !ReadFloat(obj, "minorRadius", minorRadius, error) || !ReadInt(obj, "segments", segments, error) ||
+      !ReadInt(obj, "subdivisions", subdivisions, error) || !ReadInt(obj, "sides", sides, error) ||
+      !ReadInt(obj, "columns", columns, error) || !ReadInt(obj, "rows", rows, error))
+    return nullptr;
+  // Bounds on the counts keep a typo from asking for a billion triangles.
+  auto inRange = [&](int v, int lo, int hi, const char* what) {
+    if (v < lo || v > hi) {
+      error = std::string("\"") + what + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi);
+      return false;
+    }
+    return true;
+  };
+  if (!inRange(segments, 3, 256, "segments") || !inRange(subdivisions, 1, 512, "subdivisions") ||
+      !inRange(sides, 3, 256, "sides") || !inRange(columns, 2, 2049, "columns") || !inRange(rows, 2, 2049, "rows"))
+    return nullptr;
+  MeshPtr m;
+  if (p == "box") m = MeshPrimitives::Box(size);
+  else if (p == "sphere") m = MeshPrimitives::Sphere(radius, segments);
+  else if (p == "capsule") m = MeshPrimitives::Capsule(radius, height, segments);
+  else if (p == "cylinder") m = MeshPrimitives::Cylinder(radius, height, segments);
+  else if (p == "cone") m = MeshPrimitives::Cone(radius, height, segments);
+  else if (p == "plane") m = MeshPrimitives::Plane(width, depth, subdivisions);
+  else if (p == "torus") m = MeshPrimitives::Torus(majorRadius, minorRadius, segments, sides);
+  else if (p == "ramp") m = MeshPrimitives::Ramp(size);
+  else if (p == "terrain") {
+    std::vector<float> heights;
+    if (auto it = obj.find("heights"); it != obj.end()) {
+      if (!it->is_array()) {
+        error = "\"heights\" must be a list of numbers";
+        return nullptr;
+      }
+      for (const auto& h : *it) {
+        if (!h.is_number()) {
+          error = "\"heights\" must be a list of numbers";
+          return nullptr;
+        }
+        heights.push_back(h.get<float>());
+      }
+    }
+    m = MeshPrimitives::Terrain(width, depth, columns, rows, heights);
+  } else {
+    error = "unknown primitive \"" + p + "\"";
+    return nullptr;
+  }
+  m->name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : p;
+  return m;
+}
+
+std::shared_ptr<void> LoadMaterialAsset(const std::string& text, std::string& error) {
+  return LoadMaterialJson(text, error);
+}
+std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error) { return LoadMeshJson(text, error); }
+
+const bool g_kindsRegistered [[maybe_unused]] = [] {
+  AssetRegistry::AddKind(Material::kAssetKind, LoadMaterialAsset);
+  AssetRegistry::AddKind(Mesh::kAssetKind, LoadMeshAsset);
+  return true;
+}();
+
+}  // namespace
+
+MaterialPtr FindSharedMaterial(const std::string& name, std::string* error) {
+  Cache& c = TheCache();
+  LoadSharedMaterials(c);
+  auto it = c.shared.find(name);
+  if (it != c.shared.end()) return it->second;
+  if (error) {
+    *error = "no shared material \"" + name + "\"";
+    if (!c.sharedError.empty()) *error += " (" + c.sharedError + ")";
+  }
+  return nullptr;
+}
+
+MaterialPtr LoadMaterialJson(const std::string& text, std::string& error) {
+  json v = json::parse(text, nullptr, false);
+  if (v.is_discarded()) {
+    error = "material is not valid JSON";
+    return nullptr;
+  }
+  if (v.is_string()) return FindSharedMaterial(v.get<std::string>(), &error);
+  if (!v.is_object()) {
+    error = "a material is a name or an object";
+    return nullptr;
+  }
+  Cache& c = TheCache();
+  const std::string key = v.dump();  // object keys come out sorted: canonical
+  if (auto it = c.inlineMaterials.find(key); it != c.inlineMaterials.end()) return it->second;
+  MaterialPtr m = MaterialFromObject(v, error);
+  if (m) c.inlineMaterials[key] = m;
+  return m;
+}
+
+MeshPtr LoadMeshJson(const std::string& text, std::string& error) {
+  json v = json::parse(text, nullptr, false);
+  if (v.is_discarded()) {
+    error = "mesh is not valid JSON";
+    return nullptr;
+  }
+  Cache& c = TheCache();
+  const std::string key = v.dump();
+  if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
+  MeshPtr m = MeshFromObject(v, error);
+  if (m) c.meshes[key] = m;
+  return m;
+}
+
+void ClearRenderAssetCache() {
+  Cache& c = TheCache();
+  c = Cache{};
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+// Surface description shared by every renderer that names it: a colour, an
+// optional procedural pattern computed in the shader (no texture files exist),
+// transparency and emission. Materials compare by identity, so scene files
+// naming the same shared material get the same instance.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+
+namespace eng {
+
+class Material {
+ public:
+  static constexpr const char* kAssetKind = "Material";
+  enum class Pattern { None, Checker, Stripes, Noise };
+
+  std::string name;
+  Color color = Color::white();
+  Pattern pattern = Pattern::None;
+  Color color2 = Color(0.5f, 0.5f, 0.5f, 1.0f);  // second colour of the pattern
+  float patternScale = 1.0f;                     // pattern cells per metre
+  bool transparent = false;                      // blended with color.a, drawn after opaques
+  float emission = 0.0f;                         // 0 lit normally .. 1 unlit full colour
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+// Named shared materials from assets/materials.json, loaded on first use.
+// Null (and `error` set) when there is no such name.
+MaterialPtr FindSharedMaterial(const std::string& name, std::string* error = nullptr);
+// Resolves a scene value: a name of a shared material or an inline object
+// {"color":[r,g,b,a],"pattern":"checker","color2":[...],"patternScale":2,
+//  "transparent":true,"emission":0.5,"name":"..."}. Equal inline objects give
+// the same instance.
+MaterialPtr LoadMaterialJson(const std::string& json, std::string& error);
+// Resolves {"primitive":"box","size":[x,y,z]} and the other primitives (see
+// RenderAssets.cpp for the keys). Equal descriptions give the same instance.
+MeshPtr LoadMeshJson(const std::string& json, std::string& error);
+// Forgets cached shared and inline assets (tests; a changed materials file).
+void ClearRenderAssetCache();
+
+}  // namespace eng
+
+// API-READY

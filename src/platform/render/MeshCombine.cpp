@@ -1,0 +1,94 @@
+// Mesh combining: copies the vertices each listed submesh actually uses (so
+// combining one submesh of a large mesh does not drag the rest along) into a
+// new mesh in one local space.
+#include "platform/render/MeshCombine.h"
+
+#include <unordered_map>
+
+namespace eng::MeshCombine {
+
+namespace {
+// Inverse transpose of the upper 3x3 carries normals correctly under
+// non-uniform scale; mirrored matrices flip the tangent handedness.
+struct NormalMatrix {
+  float n[9];
+  float det;
+  explicit NormalMatrix(const Matrix4x4& m) {
+    const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+    // Transpose of the inverse = cofactor matrix / det.
+    n[0] = (e * i - f * h) * inv; n[1] = -(d * i - f * g) * inv; n[2] = (d * h - e * g) * inv;
+    n[3] = -(b * i - c * h) * inv; n[4] = (a * i - c * g) * inv; n[5] = -(a * h - b * g) * inv;
+    n[6] = (b * f - c * e) * inv; n[7] = -(a * f - c * d) * inv; n[8] = (a * e - b * d) * inv;
+  }
+  Vector3 Apply(const Vector3& v) const {
+    return {n[0] * v.x + n[1] * v.y + n[2] * v.z, n[3] * v.x + n[4] * v.y + n[5] * v.z,
+            n[6] * v.x + n[7] * v.y + n[8] * v.z};
+  }
+};
+}  // namespace
+
+MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes) {
+  auto out = std::make_shared<Mesh>("Combined Mesh");
+  bool anyNormals = false, anyTangents = false, anyUv = false, anyUv2 = false, anyColors = false;
+  for (const auto& ci : instances) {
+    if (!ci.mesh) continue;
+    anyNormals |= !ci.mesh->normals.empty();
+    anyTangents |= !ci.mesh->tangents.empty();
+    anyUv |= !ci.mesh->uv.empty();
+    anyUv2 |= !ci.mesh->uv2.empty();
+    anyColors |= !ci.mesh->colors.empty();
+  }
+  if (mergeSubMeshes) out->submeshes.emplace_back();
+
+  std::unordered_map<uint32_t, uint32_t> remap;
+  for (const auto& ci : instances) {
+    if (!ci.mesh || ci.subMeshIndex < 0 || ci.subMeshIndex >= ci.mesh->subMeshCount()) continue;
+    const Mesh& src = *ci.mesh;
+    const auto& srcIndices = src.submeshes[static_cast<size_t>(ci.subMeshIndex)];
+    const NormalMatrix nm(ci.transform);
+    const float handed = nm.det < 0 ? -1.0f : 1.0f;
+    // A mirroring matrix turns clockwise triangles anticlockwise; swapping
+    // two corners keeps them facing outward.
+    const bool flip = nm.det < 0;
+    if (!mergeSubMeshes) out->submeshes.emplace_back();
+    auto& dst = out->submeshes.back();
+    remap.clear();
+    auto vertex = [&](uint32_t s) -> uint32_t {
+      auto [it, fresh] = remap.emplace(s, static_cast<uint32_t>(out->positions.size()));
+      if (!fresh) return it->second;
+      out->positions.push_back(ci.transform.MultiplyPoint3x4(src.positions[s]));
+      if (anyNormals)
+        out->normals.push_back(s < src.normals.size() ? nm.Apply(src.normals[s]).normalized() : Vector3::up());
+      if (anyTangents) {
+        if (s < src.tangents.size()) {
+          const Vector4& t = src.tangents[s];
+          const Vector3 d = ci.transform.MultiplyVector(Vector3(t.x, t.y, t.z)).normalized();
+          out->tangents.emplace_back(d.x, d.y, d.z, t.w * handed);
+        } else {
+          out->tangents.emplace_back(1.0f, 0.0f, 0.0f, 1.0f);
+        }
+      }
+      if (anyUv) out->uv.push_back(s < src.uv.size() ? src.uv[s] : Vector2());
+      if (anyUv2) out->uv2.push_back(s < src.uv2.size() ? src.uv2[s] : Vector2());
+      if (anyColors) out->colors.push_back(s < src.colors.size() ? src.colors[s] : Color::white());
+      return it->second;
+    };
+    for (size_t t = 0; t + 2 < srcIndices.size(); t += 3) {
+      const uint32_t a = srcIndices[t], b = srcIndices[t + 1], c = srcIndices[t + 2];
+      if (a >= src.positions.size() || b >= src.positions.size() || c >= src.positions.size()) continue;
+      const uint32_t va = vertex(a), vb = vertex(b), vc = vertex(c);
+      dst.push_back(va);
+      dst.push_back(flip ? vc : vb);
+      dst.push_back(flip ? vb : vc);
+    }
+  }
+  out->RecalculateBounds();
+  out->MarkChanged();
+  return out;
+}
+
+}  // namespace eng::MeshCombine

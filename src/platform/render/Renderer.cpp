@@ -1,0 +1,736 @@
+// The GL draw pass: shadow map from the main light, opaque renderers front
+// to back, world drawers (particles, lines), transparent renderers back to
+// front, then interface overlays, into the window's offscreen target, then
+// Present. Mesh buffers are cached per mesh and rebuilt when its version
+// changes; only GL features GLES 3.0 also has are used.
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderInternal.h"
+#include "platform/render/RenderLive.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+
+namespace eng {
+
+void WorldDraw::Billboard(Vector3 pos, float size, Color c) { quads.push_back({pos, size, c}); }
+void WorldDraw::Line(Vector3 a, Vector3 b, Color c) { lines.push_back({a, b, c}); }
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr float kShadowRadius = 45.0f;  // metres around the view covered by the shadow map
+constexpr float kShadowDepth = 300.0f;
+
+struct Callbacks {
+  int nextId = 1;
+  std::vector<std::tuple<int, int, std::function<void()>>> overlays;  // order, id, fn
+  std::vector<std::pair<int, std::function<void(WorldDraw&)>>> drawers;
+  RenderStats stats;
+  bool statsOverlay = false;
+};
+
+Callbacks& CB() {
+  static Callbacks c;
+  return c;
+}
+
+struct GpuMesh {
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
+  std::uint64_t lastUsed = 0;
+};
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> loc;
+  GLint U(const char* name) {
+    auto it = loc.find(name);
+    if (it != loc.end()) return it->second;
+    return loc[name] = glGetUniformLocation(id, name);
+  }
+};
+
+struct Device {
+  bool ready = false;
+  Program lit, depth, unlit;
+  GLuint shadowTex = 0, shadowFbo = 0;
+  GLuint dynVao = 0, dynVbo = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::uint64_t frame = 0;
+};
+
+Device& D() {
+  static Device d;
+  return d;
+}
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightVP;
+uniform vec3 uObjScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+out vec3 vPat;
+out vec3 vPatN;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = normalize(uNormalMat * aNormal);
+  vColor = aColor;
+  // Offsetting along the normal keeps lit faces from shadowing themselves.
+  vLight = uLightVP * vec4(w.xyz + vNormal * 0.06, 1.0);
+  // Patterns live in object space scaled to metres, so they stay put on
+  // moving objects; nudged inward so a face on a cell boundary is stable.
+  vPat = (aPos - aNormal * 0.001) * uObjScale;
+  vPatN = aNormal;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec3 vPat;
+in vec3 vPatN;
+uniform vec4 uColor;
+uniform vec4 uColor2;
+uniform int uPattern;
+uniform float uPatternScale;
+uniform float uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform vec3 uCamPos;
+uniform float uShadowOn;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash(i + vec3(0, 0, 0)), hash(i + vec3(1, 0, 0)), f.x),
+                 mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                 mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+float shadowAt() {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float s = 0.0;
+  float bias = 0.0015;
+  for (int y = -1; y <= 1; y += 2)
+    for (int x = -1; x <= 1; x += 2)
+      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.75 * uShadowTexel, p.z - bias));
+  return s * 0.25;
+}
+void main() {
+  vec4 base = uColor * vColor;
+  if (uPattern != 0) {
+    vec3 q = vPat * uPatternScale;
+    float t = 0.0;
+    if (uPattern == 1) {
+      t = mod(floor(q.x) + floor(q.y) + floor(q.z), 2.0);
+    } else if (uPattern == 2) {
+      float c = abs(vPatN.y) > 0.7 ? q.x + q.z : q.y;
+      t = mod(floor(c), 2.0);
+    } else {
+      t = noise(q) * 0.65 + noise(q * 3.1) * 0.35;
+    }
+    base = mix(base, uColor2 * vColor, t);
+  }
+  vec3 n = normalize(vNormal);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float sh = ndl > 0.0 ? shadowAt() : 1.0;
+  vec3 rgb = base.rgb * (uAmbient + uLightColor * ndl * sh);
+  rgb = mix(rgb, base.rgb, clamp(uEmission, 0.0, 1.0));
+  if (uFog.x > 0.5) {
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f);
+  }
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Billboards and lines: position, uv (soft round sprite), colour; fogged.
+const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+  float d = length(vUv - 0.5) * 2.0;
+  float a = 1.0 - smoothstep(0.6, 1.0, d);
+  vec3 rgb = vColor.rgb;
+  if (uFog.x > 0.5) {
+    float f = clamp((length(vWorld - uCamPos) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f);
+  }
+  fragColor = vec4(rgb, vColor.a * a);
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* body, const char* what) {
+  const char* parts[2] = {render_detail::ShaderHeader(), body};
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("render: shader ") + what + ": " + log);
+  }
+  return s;
+}
+
+Program Link(const char* vs, const char* fs, const char* what) {
+  Program p;
+  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, what), f = CompileShader(GL_FRAGMENT_SHADER, fs, what);
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    Log::Error(std::string("render: program ") + what + ": " + log);
+  }
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return p;
+}
+
+void EnsureDevice() {
+  Device& d = D();
+  if (d.ready) return;
+  d.lit = Link(kLitVertex, kLitFragment, "lit");
+  d.depth = Link(kDepthVertex, kDepthFragment, "depth");
+  d.unlit = Link(kUnlitVertex, kUnlitFragment, "unlit");
+  glGenTextures(1, &d.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &d.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+  // GLES 3.0 has no glDrawBuffer; glDrawBuffers with GL_NONE is common to both.
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("render: shadow map target is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGenVertexArrays(1, &d.dynVao);
+  glGenBuffers(1, &d.dynVbo);
+  glBindVertexArray(d.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  d.ready = true;
+}
+
+void FreeMesh(GpuMesh& g) {
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ebo);
+  glDeleteVertexArrays(1, &g.vao);
+  g = GpuMesh{};
+}
+
+GpuMesh* Upload(const Mesh& mesh) {
+  Device& d = D();
+  GpuMesh& g = d.meshes[&mesh];
+  g.lastUsed = d.frame;
+  if (g.vao && g.version == mesh.version()) return &g;
+  if (g.vao) FreeMesh(g);
+  g.lastUsed = d.frame;
+  const size_t n = mesh.positions.size();
+  std::vector<float> v;
+  v.reserve(n * 12);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3& p = mesh.positions[i];
+    const Vector3 nn = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+    const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2();
+    const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+    v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+  }
+  std::vector<uint32_t> idx;
+  for (const auto& sm : mesh.submeshes) {
+    std::vector<uint32_t> clean;
+    for (size_t t = 0; t + 2 < sm.size(); t += 3)
+      if (sm[t] < n && sm[t + 1] < n && sm[t + 2] < n) clean.insert(clean.end(), {sm[t], sm[t + 1], sm[t + 2]});
+    g.submeshes.emplace_back(idx.size() * sizeof(uint32_t), static_cast<GLsizei>(clean.size()));
+    idx.insert(idx.end(), clean.begin(), clean.end());
+  }
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+  g.version = mesh.version();
+  return &g;
+}
+
+// Planes of a view-projection matrix (Gribb/Hartmann), for sphere culling.
+struct Frustum {
+  Vector4 p[6];
+  explicit Frustum(const Matrix4x4& m) {
+    auto row = [&](int r) { return Vector4(m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)); };
+    const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Vector4 a, Vector4 b, float s) { return Vector4(a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w); };
+    p[0] = add(r3, r0, 1);
+    p[1] = add(r3, r0, -1);
+    p[2] = add(r3, r1, 1);
+    p[3] = add(r3, r1, -1);
+    p[4] = add(r3, r2, 1);
+    p[5] = add(r3, r2, -1);
+    for (auto& q : p) {
+      const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+      if (len > 0) q = Vector4(q.x / len, q.y / len, q.z / len, q.w / len);
+    }
+  }
+  bool Sees(const Vector3& c, float r) const {
+    for (const auto& q : p)
+      if (q.x * c.x + q.y * c.y + q.z * c.z + q.w < -r) return false;
+    return true;
+  }
+};
+
+struct DrawItem {
+  const Mesh* mesh;
+  Matrix4x4 model;
+  Vector3 scale;
+  const Material* material;
+  int submesh;
+  float distance;
+  bool receiveShadows;
+};
+
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+  // Inverse transpose of the upper 3x3, column-major for glUniformMatrix3fv.
+  const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+  const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+  const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  const float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+  // Row-major (r, c) of the inverse transpose is cofactor(r, c) / det.
+  const float cof[3][3] = {{(e * i - f * h), -(d * i - f * g), (d * h - e * g)},
+                           {-(b * i - c * h), (a * i - c * g), -(a * h - b * g)},
+                           {(b * f - c * e), -(a * f - c * d), (a * e - b * d)}};
+  for (int col = 0; col < 3; ++col)
+    for (int r = 0; r < 3; ++r) out[col * 3 + r] = cof[r][col] * inv;
+}
+
+}  // namespace
+
+namespace render_detail {
+void RendererShutdown() {
+  Device& d = D();
+  if (d.ready && GLReady()) {
+    for (auto& [mesh, g] : d.meshes) FreeMesh(g);
+    glDeleteProgram(d.lit.id);
+    glDeleteProgram(d.depth.id);
+    glDeleteProgram(d.unlit.id);
+    glDeleteTextures(1, &d.shadowTex);
+    glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteBuffers(1, &d.dynVbo);
+    glDeleteVertexArrays(1, &d.dynVao);
+  }
+  d = Device{};
+}
+}  // namespace render_detail
+
+struct Renderer::Impl {
+  std::vector<DrawItem> opaque, transparent, casters;
+  std::vector<float> dyn;
+};
+
+Renderer::Renderer(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+int Renderer::AddOverlay(int order, std::function<void()> draw) {
+  Callbacks& c = CB();
+  const int id = c.nextId++;
+  c.overlays.emplace_back(order, id, std::move(draw));
+  std::stable_sort(c.overlays.begin(), c.overlays.end(), [](const auto& a, const auto& b) {
+    return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+  });
+  return id;
+}
+
+void Renderer::RemoveOverlay(int id) {
+  auto& o = CB().overlays;
+  o.erase(std::remove_if(o.begin(), o.end(), [id](const auto& e) { return std::get<1>(e) == id; }), o.end());
+}
+
+int Renderer::AddWorldDrawer(std::function<void(WorldDraw&)> draw) {
+  Callbacks& c = CB();
+  const int id = c.nextId++;
+  c.drawers.emplace_back(id, std::move(draw));
+  return id;
+}
+
+void Renderer::RemoveWorldDrawer(int id) {
+  auto& v = CB().drawers;
+  v.erase(std::remove_if(v.begin(), v.end(), [id](const auto& e) { return e.first == id; }), v.end());
+}
+
+RenderStats Renderer::stats() { return CB().stats; }
+void Renderer::SetStatsOverlay(bool on) { CB().statsOverlay = on; }
+bool Renderer::statsOverlay() { return CB().statsOverlay; }
+
+void Renderer::Render() {
+  if (!render_detail::GLReady()) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  EnsureDevice();
+  Device& d = D();
+  ++d.frame;
+  RenderStats st;
+  const int W = std::max(1, Window::drawableWidth()), H = std::max(1, Window::drawableHeight());
+  if (W != Screen::width() || H != Screen::height()) Screen::SetSize(W, H);
+
+  const RenderSettings* rs = RenderSettings::current();
+  const RenderSettings defaults;
+  const RenderSettings& s = rs ? *rs : defaults;
+
+  const GLuint target = render_detail::FrameTarget(W, H);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, W, H);
+  glDepthMask(GL_TRUE);
+  glClearColor(s.skyColor.r, s.skyColor.g, s.skyColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Camera* cam = Camera::main();
+  Impl& im = *impl_;
+  im.opaque.clear();
+  im.transparent.clear();
+  im.casters.clear();
+  if (cam) {
+    const Matrix4x4 view = cam->worldToCameraMatrix();
+    const Matrix4x4 viewProj = cam->projectionMatrix() * view;
+    const Frustum frustum(viewProj);
+    const Vector3 camPos = cam->transform().position();
+    const Vector3 camFwd = cam->transform().forward();
+
+    // Light and its shadow volume: an orthographic box centred ahead of the
+    // camera, snapped to whole texels so shadows do not crawl as it moves.
+    Light* light = Light::main();
+    Vector3 lightDir = Quaternion::Euler(50, -30, 0) * Vector3::forward();
+    Color lightColor(0, 0, 0, 1);
+    Quaternion lightRot = Quaternion::Euler(50, -30, 0);
+    if (light) {
+      lightRot = light->transform().rotation();
+      lightDir = light->transform().forward();
+      lightColor = light->color * light->intensity;
+    }
+    const bool shadows = light && light->shadows;
+    Matrix4x4 lightVP;
+    {
+      const Vector3 center = camPos + camFwd * (kShadowRadius * 0.6f);
+      const Matrix4x4 lview = Matrix4x4::TRS(Vector3::zero(), lightRot, Vector3::one()).inverse();
+      Vector3 lc = lview.MultiplyPoint3x4(center);
+      const float texel = 2.0f * kShadowRadius / kShadowSize;
+      lc.x = std::floor(lc.x / texel) * texel;
+      lc.y = std::floor(lc.y / texel) * texel;
+      const Matrix4x4 proj = Matrix4x4::Orthographic(lc.x - kShadowRadius, lc.x + kShadowRadius, lc.y - kShadowRadius,
+                                                     lc.y + kShadowRadius, lc.z - kShadowDepth, lc.z + kShadowDepth);
+      lightVP = proj * lview;
+    }
+    const Frustum lightFrustum(lightVP);
+
+    for (MeshRenderer* mr : render_detail::Live<MeshRenderer>()) {
+      if (!render_detail::InCurrentEngine(mr) || mr->sharedMaterials.empty()) continue;
+      Ref<MeshFilter> mf = mr->gameObject().GetComponent<MeshFilter>();
+      if (!mf || !mf->sharedMesh || mf->sharedMesh->positions.empty()) continue;
+      const Mesh& mesh = *mf->sharedMesh;
+      const Transform& t = mr->transform();
+      const Matrix4x4& model = t.localToWorldMatrix();
+      const Vector3 scale = t.lossyScale();
+      const float maxScale = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+      const Vector3 center = model.MultiplyPoint3x4(mesh.bounds.center());
+      const float radius = mesh.bounds.extents().magnitude() * maxScale;
+      const bool visible = frustum.Sees(center, radius);
+      const bool casts = shadows && mr->castShadows && lightFrustum.Sees(center, radius);
+      if (!visible && !casts) continue;
+      const float dist = (center - camPos).magnitude();
+      for (int i = 0; i < mesh.subMeshCount(); ++i) {
+        const size_t mi = std::min(static_cast<size_t>(i), mr->sharedMaterials.size() - 1);
+        const Material* mat = mr->sharedMaterials[mi].get();
+        if (!mat) continue;
+        DrawItem item{&mesh, model, scale, mat, i, dist, mr->receiveShadows};
+        if (visible) (mat->transparent ? im.transparent : im.opaque).push_back(item);
+        if (casts && !mat->transparent) im.casters.push_back(item);
+      }
+    }
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(im.transparent.begin(), im.transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our meshes wind clockwise seen from outside (left-handed axes).
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    // Shadow pass.
+    if (shadows) {
+      glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+      glViewport(0, 0, kShadowSize, kShadowSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      glUseProgram(d.depth.id);
+      glUniformMatrix4fv(d.depth.U("uLightVP"), 1, GL_FALSE, lightVP.m);
+      for (const DrawItem& it : im.casters) {
+        GpuMesh* g = Upload(*it.mesh);
+        glUniformMatrix4fv(d.depth.U("uModel"), 1, GL_FALSE, it.model.m);
+        glBindVertexArray(g->vao);
+        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
+        glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
+        ++st.drawCalls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      glViewport(0, 0, W, H);
+    }
+
+    // Lit passes.
+    Program& p = d.lit;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p.U("uLightVP"), 1, GL_FALSE, lightVP.m);
+    glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(p.U("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    glUniform3f(p.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform3f(p.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
+    glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glUniform1i(p.U("uShadowMap"), 0);
+    auto drawList = [&](const std::vector<DrawItem>& list) {
+      const Material* lastMat = nullptr;
+      for (const DrawItem& it : list) {
+        GpuMesh* g = Upload(*it.mesh);
+        if (it.material != lastMat) {
+          const Material& m = *it.material;
+          glUniform4f(p.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+          glUniform4f(p.U("uColor2"), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
+          glUniform1i(p.U("uPattern"), static_cast<int>(m.pattern));
+          glUniform1f(p.U("uPatternScale"), m.patternScale);
+          glUniform1f(p.U("uEmission"), m.emission);
+          lastMat = it.material;
+        }
+        float nm[9];
+        NormalMatrix(it.model, nm);
+        glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, nm);
+        glUniform3f(p.U("uObjScale"), it.scale.x, it.scale.y, it.scale.z);
+        glUniform1f(p.U("uShadowOn"), shadows && it.receiveShadows ? 1.0f : 0.0f);
+        glBindVertexArray(g->vao);
+        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
+        glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
+        ++st.drawCalls;
+        st.triangles += sm.second / 3;
+      }
+    };
+    drawList(im.opaque);
+
+    // World drawers: blended, depth-tested, not depth-written.
+    WorldDraw wd;
+    for (auto& [id, fn] : std::vector(CB().drawers)) {
+      try {
+        fn(wd);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("render: world drawer failed: ") + e.what());
+      }
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!wd.quads.empty() || !wd.lines.empty()) {
+      const Vector3 right = cam->transform().right(), up = cam->transform().up();
+      std::vector<float>& v = im.dyn;
+      v.clear();
+      auto vert = [&](const Vector3& p3, float u, float vv, const Color& c) {
+        v.insert(v.end(), {p3.x, p3.y, p3.z, u, vv, c.r, c.g, c.b, c.a});
+      };
+      // Back to front so overlapping soft sprites blend right.
+      std::sort(wd.quads.begin(), wd.quads.end(), [&](const WorldDraw::Quad& a, const WorldDraw::Quad& b) {
+        return (a.pos - camPos).sqrMagnitude() > (b.pos - camPos).sqrMagnitude();
+      });
+      for (const auto& q : wd.quads) {
+        const Vector3 r = right * (q.size * 0.5f), u = up * (q.size * 0.5f);
+        const Vector3 a = q.pos - r - u, b = q.pos + r - u, c = q.pos + r + u, e = q.pos - r + u;
+        vert(a, 0, 0, q.color); vert(e, 0, 1, q.color); vert(c, 1, 1, q.color);
+        vert(a, 0, 0, q.color); vert(c, 1, 1, q.color); vert(b, 1, 0, q.color);
+      }
+      const GLsizei quadVerts = static_cast<GLsizei>(v.size() / 9);
+      for (const auto& l : wd.lines) {
+        vert(l.a, 0.5f, 0.5f, l.color);
+        vert(l.b, 0.5f, 0.5f, l.color);
+      }
+      const GLsizei lineVerts = static_cast<GLsizei>(v.size() / 9) - quadVerts;
+      Program& u = d.unlit;
+      glUseProgram(u.id);
+      glUniformMatrix4fv(u.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+      glUniform3f(u.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(u.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
+      glUniform3f(u.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(d.dynVao);
+      glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+      if (quadVerts) {
+        glDrawArrays(GL_TRIANGLES, 0, quadVerts);
+        ++st.drawCalls;
+        st.triangles += quadVerts / 3;
+      }
+      if (lineVerts) {
+        glDrawArrays(GL_LINES, quadVerts, lineVerts);
+        ++st.drawCalls;
+      }
+      glEnable(GL_CULL_FACE);
+      glUseProgram(p.id);
+    }
+    drawList(im.transparent);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+  }
+
+  // Drop buffers of meshes not drawn for a while (their meshes may be gone).
+  if (d.frame % 120 == 0) {
+    for (auto it = d.meshes.begin(); it != d.meshes.end();) {
+      if (d.frame - it->second.lastUsed > 240) {
+        FreeMesh(it->second);
+        it = d.meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // Interface.
+  Callbacks& cb = CB();
+  render_detail::Draw2DBegin(W, H);
+  for (auto& [order, id, fn] : std::vector(cb.overlays)) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("render: overlay failed: ") + e.what());
+    }
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  st.frameMs = std::chrono::duration<float, std::milli>(t1 - t0).count();
+  if (cb.statsOverlay) {
+    char line[160];
+    std::snprintf(line, sizeof line, "frame %.1f ms (%.1f ms draw)  draw calls %d  triangles %d",
+                  static_cast<double>(engine().unscaledDeltaTime() * 1000.0f), static_cast<double>(cb.stats.frameMs),
+                  cb.stats.drawCalls, cb.stats.triangles);
+    Draw2D::Rect(8, 8, 560, 30, Color(0, 0, 0, 0.55f));
+    Draw2D::Text(line, 16, 8, 540, 30, 18, Color::white(), 0);
+  }
+  render_detail::Draw2DEnd();
+  cb.stats = st;
+  Window::Present();
+}
+
+}  // namespace eng

@@ -1,0 +1,1025 @@
+// Scene files into scene objects. Reading (JSON and includes) is one pass,
+// building another: the build runs inside an engine batch so nothing wakes
+// until the whole scene stands, and any error backs every object out again.
+#include "platform/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace eng {
+
+// ------------------------------------------------------------------ assets dir
+
+namespace {
+std::mutex g_assetsMutex;
+std::string g_assetsDir;
+}  // namespace
+
+std::string AssetsDir() {
+  {
+    std::lock_guard<std::mutex> lock(g_assetsMutex);
+    if (!g_assetsDir.empty()) return g_assetsDir;
+  }
+  if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return env;
+#ifdef GAME_DEFAULT_ASSETS
+  return GAME_DEFAULT_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+void SetAssetsDir(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(g_assetsMutex);
+  g_assetsDir = dir;
+}
+
+std::string CheckAssetPath(const std::string& path) {
+  if (path.empty()) return "empty path";
+  if (path.find('\0') != std::string::npos) return "path contains a NUL byte";
+  if (path[0] == '/' || path[0] == '\\') return "absolute path";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part == "..") return "path leaves the assets folder";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "";
+}
+
+// ------------------------------------------------------------------ parsed scene
+
+class ParsedScene {
+ public:
+  struct File {
+    std::string name;  // as written, for messages
+    json doc;
+  };
+  std::vector<std::unique_ptr<File>> files;  // files[0] is the scene itself
+  std::unordered_map<const json*, const File*> includes;  // include entry -> its file
+};
+
+namespace {
+
+std::string ObjectName(const json& entry) {
+  if (entry.is_object()) {
+    auto it = entry.find("name");
+    if (it != entry.end() && it->is_string()) return it->get<std::string>();
+    auto t = entry.find("template");
+    if (t != entry.end() && t->is_string()) return t->get<std::string>();
+  }
+  return "GameObject";
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = ss.str();
+  return true;
+}
+
+std::string JsonErrorText(const std::exception& e) {
+  // nlohmann prefixes "[json.exception.parse_error.101] "; the rest reads well.
+  std::string what = e.what();
+  size_t close = what.find("] ");
+  if (!what.empty() && what[0] == '[' && close != std::string::npos) what = what.substr(close + 2);
+  return what;
+}
+
+std::string Canonical(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) return fs::path(path).lexically_normal().string();
+  return p.string();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ parse job
+
+struct SceneParseJob::Impl {
+  struct Item {
+    std::string fullPath;
+    std::string name;
+    std::string text;
+    bool haveText = false;
+    std::vector<std::string> chain;       // canonical paths of the including files, then this one
+    std::vector<std::string> chainNames;  // the same, as written
+    const json* entry = nullptr;          // the include entry naming this file
+    std::string where;                    // "FILE: OBJECT/PATH" of that entry
+  };
+  std::string baseDir;
+  std::deque<Item> queue;
+  std::shared_ptr<ParsedScene> scene = std::make_shared<ParsedScene>();
+  std::vector<std::string> errors;
+  int done = 0;
+  bool finished = false;
+
+  void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
+  void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, const std::string& prefix,
+                    bool topTemplates);
+  void RunOne();
+};
+
+void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry,
+                                  const std::string& where) {
+  const json& inc = entry["include"];
+  if (!inc.is_string()) {
+    errors.push_back(where + ": include: expected a path string, got " + inc.type_name());
+    return;
+  }
+  std::string rel = inc.get<std::string>();
+  std::string bad = CheckAssetPath(rel);
+  if (!bad.empty()) {
+    errors.push_back(where + ": include \"" + rel + "\": " + bad);
+    return;
+  }
+  std::string full = (fs::path(baseDir) / rel).string();
+  std::string canon = Canonical(full);
+  // A link inside the assets folder may still point out of it.
+  std::string base = Canonical(baseDir);
+  if (canon.compare(0, base.size(), base) != 0 || (canon.size() > base.size() && canon[base.size()] != '/')) {
+    errors.push_back(where + ": include \"" + rel + "\": path leaves the assets folder");
+    return;
+  }
+  for (size_t i = 0; i < parent.chain.size(); ++i) {
+    if (parent.chain[i] != canon) continue;
+    std::string loop;
+    for (size_t j = i; j < parent.chainNames.size(); ++j) loop += parent.chainNames[j] + " -> ";
+    errors.push_back(where + ": include \"" + rel + "\": include loop: " + loop + rel);
+    return;
+  }
+  (void)from;
+  Item next;
+  next.fullPath = full;
+  next.name = rel;
+  next.chain = parent.chain;
+  next.chain.push_back(canon);
+  next.chainNames = parent.chainNames;
+  next.chainNames.push_back(rel);
+  next.entry = &entry;
+  next.where = where;
+  queue.push_back(std::move(next));
+}
+
+void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item& item, const json& list,
+                                       const std::string& prefix, bool topTemplates) {
+  if (!list.is_array()) return;
+  for (const json& e : list) {
+    if (!e.is_object()) continue;
+    if (e.contains("include")) {
+      // Includes among the template roots are refused by the build.
+      if (!topTemplates) Enqueue(file, item, e, file.name + ": " + (prefix.empty() ? std::string("(root)") : prefix));
+      continue;
+    }
+    std::string path = JoinPath(prefix, (topTemplates ? "template:" : "") + ObjectName(e));
+    auto ch = e.find("children");
+    if (ch != e.end()) FindIncludes(file, item, *ch, path, false);
+  }
+}
+
+void SceneParseJob::Impl::RunOne() {
+  Item item = std::move(queue.front());
+  queue.pop_front();
+  ++done;
+  std::string text;
+  if (item.haveText) {
+    text = std::move(item.text);
+  } else if (!ReadWholeFile(item.fullPath, text)) {
+    if (item.entry) errors.push_back(item.where + ": include \"" + item.name + "\": cannot read the file");
+    else errors.push_back(item.name + ": cannot read the file");
+    return;
+  }
+  auto file = std::make_unique<ParsedScene::File>();
+  file->name = item.name;
+  try {
+    file->doc = json::parse(text);
+  } catch (const json::exception& e) {
+    errors.push_back(item.name + ": malformed JSON: " + JsonErrorText(e));
+    return;
+  }
+  if (!file->doc.is_object()) {
+    errors.push_back(item.name + ": a scene file holds one JSON object, got " + std::string(file->doc.type_name()));
+    return;
+  }
+  const ParsedScene::File& ref = *file;
+  if (item.entry) scene->includes[item.entry] = &ref;
+  scene->files.push_back(std::move(file));
+  auto t = ref.doc.find("templates");
+  if (t != ref.doc.end()) FindIncludes(ref, item, *t, "", true);
+  auto o = ref.doc.find("objects");
+  if (o != ref.doc.end()) FindIncludes(ref, item, *o, "", false);
+}
+
+SceneParseJob::SceneParseJob(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  impl_->baseDir = AssetsDir();
+  Impl::Item item;
+  item.name = path;
+  if (!path.empty() && path[0] == '/') {
+    item.fullPath = path;
+  } else {
+    std::string bad = CheckAssetPath(path);
+    if (!bad.empty()) {
+      impl_->errors.push_back(path + ": " + bad);
+      impl_->finished = true;
+      return;
+    }
+    item.fullPath = (fs::path(impl_->baseDir) / path).string();
+  }
+  item.chain.push_back(Canonical(item.fullPath));
+  item.chainNames.push_back(path);
+  impl_->queue.push_back(std::move(item));
+}
+
+SceneParseJob::SceneParseJob(const std::string& jsonText, const std::string& fileNameForMessages,
+                             const std::string& baseDir)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->baseDir = baseDir.empty() ? AssetsDir() : baseDir;
+  Impl::Item item;
+  item.name = fileNameForMessages;
+  item.text = jsonText;
+  item.haveText = true;
+  item.chain.push_back(Canonical((fs::path(impl_->baseDir) / fileNameForMessages).string()));
+  item.chainNames.push_back(fileNameForMessages);
+  impl_->queue.push_back(std::move(item));
+}
+
+SceneParseJob::~SceneParseJob() = default;
+
+bool SceneParseJob::Step() {
+  if (!impl_->finished && !impl_->queue.empty()) impl_->RunOne();
+  if (impl_->queue.empty()) impl_->finished = true;
+  return impl_->finished;
+}
+
+bool SceneParseJob::finished() const { return impl_->finished; }
+
+float SceneParseJob::progress() const {
+  if (impl_->finished) return 1.0f;
+  float total = static_cast<float>(impl_->done + static_cast<int>(impl_->queue.size()));
+  return total > 0 ? std::min(0.99f, static_cast<float>(impl_->done) / total) : 0.0f;
+}
+
+SceneParseResult SceneParseJob::Result() const {
+  SceneParseResult r;
+  if (!impl_->finished) {
+    r.error = "scene is still being read";
+    return r;
+  }
+  if (!impl_->errors.empty()) {
+    for (size_t i = 0; i < impl_->errors.size(); ++i) r.error += (i ? "\n" : "") + impl_->errors[i];
+    return r;
+  }
+  r.scene = impl_->scene;
+  return r;
+}
+
+SceneParseResult ParseSceneFile(const std::string& path) {
+  SceneParseJob job(path);
+  while (!job.Step()) {
+  }
+  return job.Result();
+}
+
+SceneParseResult ParseSceneText(const std::string& jsonText, const std::string& fileNameForMessages,
+                                const std::string& baseDir) {
+  SceneParseJob job(jsonText, fileNameForMessages, baseDir);
+  while (!job.Step()) {
+  }
+  return job.Result();
+}
+
+// ------------------------------------------------------------------ values
+
+namespace {
+
+std::string Got(const json& v) { return std::string(", got ") + v.type_name(); }
+
+std::string Read(const json& v, bool& out) {
+  if (!v.is_boolean()) return "expected true or false" + Got(v);
+  out = v.get<bool>();
+  return "";
+}
+std::string Read(const json& v, int& out) {
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                               : (v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
+                                  v.get<std::int64_t>() < std::numeric_limits<int>::min()))
+      return "integer out of range";
+    out = static_cast<int>(v.get<std::int64_t>());
+    return "";
+  }
+  if (v.is_number_float()) return "expected an integer, got " + v.dump();
+  return "expected an integer" + Got(v);
+}
+std::string Read(const json& v, float& out) {
+  if (!v.is_number()) return "expected a number" + Got(v);
+  out = v.get<float>();
+  return "";
+}
+std::string Read(const json& v, std::string& out) {
+  if (!v.is_string()) return "expected a string" + Got(v);
+  out = v.get<std::string>();
+  return "";
+}
+std::string ReadFloats(const json& v, float* out, size_t minN, size_t maxN, const char* shape) {
+  if (!v.is_array() || v.size() < minN || v.size() > maxN) return std::string("expected ") + shape + Got(v);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) return std::string("expected ") + shape + ", item " + std::to_string(i) + " is " + v[i].type_name();
+    out[i] = v[i].get<float>();
+  }
+  return "";
+}
+std::string Read(const json& v, Vector2& out) {
+  float f[2];
+  std::string e = ReadFloats(v, f, 2, 2, "[x, y]");
+  if (e.empty()) out = {f[0], f[1]};
+  return e;
+}
+std::string Read(const json& v, Vector3& out) {
+  float f[3];
+  std::string e = ReadFloats(v, f, 3, 3, "[x, y, z]");
+  if (e.empty()) out = {f[0], f[1], f[2]};
+  return e;
+}
+std::string Read(const json& v, Quaternion& out) {
+  float f[3];
+  std::string e = ReadFloats(v, f, 3, 3, "Euler angles [x, y, z]");
+  if (e.empty()) out = Quaternion::Euler(f[0], f[1], f[2]);
+  return e;
+}
+std::string Read(const json& v, Color& out) {
+  float f[4] = {0, 0, 0, 1};
+  std::string e = ReadFloats(v, f, 3, 4, "[r, g, b] or [r, g, b, a]");
+  if (e.empty()) out = {f[0], f[1], f[2], f[3]};
+  return e;
+}
+
+template <class T>
+std::string ApplyList(void* addr, const json& v);
+
+template <class T>
+std::string ApplyValue(void* addr, bool isList, const json& v) {
+  if (!isList) {
+    T tmp{};
+    std::string e = Read(v, tmp);
+    if (e.empty()) *static_cast<T*>(addr) = std::move(tmp);
+    return e;
+  }
+  if constexpr (std::is_same_v<T, bool>) {
+    return "list of booleans is not supported";
+  } else {
+    return ApplyList<T>(addr, v);
+  }
+}
+
+template <class T>
+std::string ApplyList(void* addr, const json& v) {
+  if (!v.is_array()) return "expected a list" + Got(v);
+  std::vector<T> tmp(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string e = Read(v[i], tmp[i]);
+    if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
+  }
+  *static_cast<std::vector<T>*>(addr) = std::move(tmp);
+  return "";
+}
+
+// ------------------------------------------------------------------ builder
+
+class Builder {
+ public:
+  Builder(Engine& engine, const ParsedScene& scene) : engine_(engine), scene_(scene) {}
+  SceneLoadResult Run();
+
+ private:
+  using File = ParsedScene::File;
+  struct Scope {
+    std::unordered_map<std::string, GameObject*> ids;
+  };
+  struct TemplateDecl;
+  struct Ctx {
+    const File* file;
+    Scope* scope;
+    TemplateDecl* owner;  // null for scene objects
+  };
+  struct PendingRef {
+    Component* component;
+    const FieldInfo* field;
+    size_t slot;
+    const json* text;
+    Ctx ctx;
+  };
+  struct Placement {
+    const json* entry;
+    Ctx ctx;
+    Transform* parent;
+    int sibling;
+  };
+  struct TemplateDecl {
+    GameObject* root = nullptr;
+    Ctx ctx{};
+    const json* entry = nullptr;
+    std::vector<Placement> placements;
+    std::vector<PendingRef> refs;
+    int state = 0;  // 0 waiting, 1 being completed, 2 done
+  };
+
+  void Error(const File* file, const std::string& path, const std::string& what) {
+    if (errors_.size() < kMaxErrors) errors_.push_back(file->name + ": " + (path.empty() ? "" : path + ": ") + what);
+    else ++dropped_;
+  }
+  std::string PathOf(const GameObject* go) const {
+    std::string path;
+    const Transform* t = &go->transform();
+    while (t) {
+      const GameObject& g = t->gameObject();
+      std::string name = (!t->parent() && g.isTemplate() ? "template:" : "") + g.name();
+      path = path.empty() ? name : name + "/" + path;
+      t = t->parent();
+    }
+    return path;
+  }
+  std::string FieldWhere(const Component& c, const FieldInfo& f) const {
+    return PathOf(&c.gameObject()) + ": " + c.className() + ": field " + f.name;
+  }
+  Scope* ScopeOf(const File* f) {
+    auto& s = scopes_[f];
+    if (!s) s = std::make_unique<Scope>();
+    return s.get();
+  }
+
+  void DeclareTemplates(const File& file);
+  int BuildEntries(const json& list, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling);
+  int BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling);
+  GameObject* BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path, bool asTemplate);
+  void ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, const std::string& path, bool placement);
+  void BuildComponent(GameObject& go, const json& c, const Ctx& ctx, const std::string& path);
+  void ApplyField(Component& c, const FieldInfo& f, const json& v, const Ctx& ctx);
+  void AddRef(Component& c, const FieldInfo& f, size_t slot, const json& v, const Ctx& ctx);
+  GameObject* Place(const json& e, const Ctx& ctx, Transform* parent, const std::string& path);
+  void Complete(TemplateDecl& t);
+  void ResolveRef(const PendingRef& r);
+  std::string Resolve(const std::string& text, GameObject* holder, const Ctx& ctx, GameObject*& go, Component*& comp);
+  void BackOut();
+
+  static constexpr size_t kMaxErrors = 50;
+  Engine& engine_;
+  const ParsedScene& scene_;
+  std::vector<std::string> errors_;
+  size_t dropped_ = 0;
+  std::unordered_map<const File*, std::unique_ptr<Scope>> scopes_;
+  std::deque<TemplateDecl> templates_;
+  std::unordered_map<std::string, TemplateDecl*> templateByName_;
+  std::vector<GameObject*> roots_;
+  std::vector<PendingRef> sceneRefs_;
+};
+
+void Builder::DeclareTemplates(const File& file) {
+  auto it = file.doc.find("templates");
+  if (it == file.doc.end()) return;
+  if (!it->is_array()) {
+    Error(&file, "", "templates: expected a list" + Got(*it));
+    return;
+  }
+  Ctx base{&file, ScopeOf(&file), nullptr};
+  for (const json& e : *it) {
+    std::string name = ObjectName(e);
+    std::string path = "template:" + name;
+    if (!e.is_object()) {
+      Error(&file, path, "expected an object" + Got(e));
+      continue;
+    }
+    if (e.contains("include")) {
+      Error(&file, path, "an include cannot stand in the template list");
+      continue;
+    }
+    if (e.contains("template")) {
+      Error(&file, path, "a template cannot be a placement of another template");
+      continue;
+    }
+    if (templateByName_.count(name)) {
+      Error(&file, path, "template \"" + name + "\" is declared twice");
+      continue;
+    }
+    TemplateDecl& decl = templates_.emplace_back();
+    decl.entry = &e;
+    decl.ctx = base;
+    decl.ctx.owner = &decl;
+    templateByName_[name] = &decl;
+    decl.root = BuildObject(e, decl.ctx, nullptr, path, true);
+  }
+}
+
+int Builder::BuildEntries(const json& list, const Ctx& ctx, Transform* parent, const std::string& parentPath,
+                          int sibling) {
+  int n = 0;
+  for (const json& e : list) n += BuildEntry(e, ctx, parent, parentPath, sibling + n);
+  return n;
+}
+
+int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath,
+                        int sibling) {
+  if (!e.is_object()) {
+    Error(ctx.file, parentPath, "object entry: expected an object" + Got(e));
+    return 0;
+  }
+  if (e.contains("include")) {
+    for (const auto& [k, v] : e.items())
+      if (k != "include") Error(ctx.file, parentPath, "include: unknown key \"" + k + "\" beside \"include\"");
+    auto it = scene_.includes.find(&e);
+    if (it == scene_.includes.end()) {
+      Error(ctx.file, parentPath, "include: file was not read");
+      return 0;
+    }
+    const File* inc = it->second;
+    Ctx sub{inc, ScopeOf(inc), ctx.owner};
+    auto objs = inc->doc.find("objects");
+    if (objs == inc->doc.end()) return 0;
+    if (!objs->is_array()) {
+      Error(inc, "", "objects: expected a list" + Got(*objs));
+      return 0;
+    }
+    return BuildEntries(*objs, sub, parent, parentPath, sibling);
+  }
+  std::string path = JoinPath(parentPath, ObjectName(e));
+  if (e.contains("template")) {
+    if (ctx.owner) {
+      // Inside a template the placed template may not be complete yet.
+      ctx.owner->placements.push_back({&e, ctx, parent, sibling});
+    } else {
+      Place(e, ctx, parent, path);
+    }
+    return 1;
+  }
+  BuildObject(e, ctx, parent, path, false);
+  return 1;
+}
+
+GameObject* Builder::BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path,
+                                 bool asTemplate) {
+  GameObject& go = asTemplate ? engine_.CreateTemplate(ObjectName(e)) : engine_.CreateObject(ObjectName(e), parent);
+  if (!parent && !asTemplate) roots_.push_back(&go);
+  ApplyObjectKeys(go, e, ctx, path, false);
+  if (auto it = e.find("components"); it != e.end()) {
+    if (!it->is_array()) {
+      Error(ctx.file, path, "components: expected a list" + Got(*it));
+    } else {
+      for (const json& c : *it) BuildComponent(go, c, ctx, path);
+    }
+  }
+  if (auto it = e.find("children"); it != e.end()) {
+    if (!it->is_array()) Error(ctx.file, path, "children: expected a list" + Got(*it));
+    else BuildEntries(*it, ctx, &go.transform(), path, 0);
+  }
+  return &go;
+}
+
+void Builder::ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, const std::string& path,
+                              bool placement) {
+  for (const auto& [key, v] : e.items()) {
+    std::string err;
+    if (key == "name") {
+      std::string s;
+      err = Read(v, s);
+    } else if (key == "id") {
+      std::string id;
+      err = Read(v, id);
+      if (err.empty()) {
+        if (id.empty()) err = "empty id";
+        else if (!ctx.scope->ids.emplace(id, &go).second) err = "id \"" + id + "\" is used twice in this file";
+      }
+    } else if (key == "tag") {
+      std::string tag;
+      err = Read(v, tag);
+      if (err.empty()) go.SetTag(tag);
+    } else if (key == "layer") {
+      int layer = 0;
+      err = Read(v, layer);
+      if (err.empty() && (layer < 0 || layer > 31)) err = "layer " + std::to_string(layer) + " is outside 0..31";
+      if (err.empty()) go.SetLayer(layer);
+    } else if (key == "active") {
+      bool on = true;
+      err = Read(v, on);
+      if (err.empty()) go.SetActive(on);
+    } else if (key == "position") {
+      Vector3 p;
+      err = Read(v, p);
+      if (err.empty()) go.transform().SetLocalPosition(p);
+    } else if (key == "rotation") {
+      Quaternion q;
+      err = Read(v, q);
+      if (err.empty()) go.transform().SetLocalRotation(q);
+    } else if (key == "scale") {
+      Vector3 s;
+      err = Read(v, s);
+      if (err.empty()) go.transform().SetLocalScale(s);
+    } else if (placement && key == "template") {
+      continue;
+    } else if (!placement && (key == "components" || key == "children")) {
+      continue;
+    } else {
+      err = placement && (key == "components" || key == "children")
+                ? "a placement takes no \"" + key + "\"; change the template instead"
+                : "unknown key \"" + key + "\"";
+      Error(ctx.file, path, err);
+      continue;
+    }
+    if (!err.empty()) Error(ctx.file, path, key + ": " + err);
+  }
+}
+
+void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, const std::string& path) {
+  if (!c.is_object()) {
+    Error(ctx.file, path, "component: expected an object" + Got(c));
+    return;
+  }
+  auto cls = c.find("class");
+  if (cls == c.end() || !cls->is_string()) {
+    Error(ctx.file, path, "component: \"class\" must name a class");
+    return;
+  }
+  const std::string& name = cls->get_ref<const std::string&>();
+  const ClassInfo* info = ClassRegistry::Find(name);
+  if (!info) {
+    Error(ctx.file, path, name + ": unknown class");
+    return;
+  }
+  if (info->internal) {
+    Error(ctx.file, path, name + ": engine class, not to be added in a scene file");
+    return;
+  }
+  Component& comp = go.AddComponent(name);
+  for (const auto& [key, v] : c.items()) {
+    if (key == "class") continue;
+    if (key == "enabled") {
+      bool on = true;
+      std::string err = Read(v, on);
+      if (!err.empty()) Error(ctx.file, path, name + ": enabled: " + err);
+      else comp.SetEnabled(on);
+    } else if (key == "fields") {
+      if (!v.is_object()) {
+        Error(ctx.file, path, name + ": fields: expected an object" + Got(v));
+        continue;
+      }
+      for (const auto& [fname, fv] : v.items()) {
+        const FieldInfo* f = info->FindField(fname);
+        if (!f) {
+          Error(ctx.file, path, name + ": field " + fname + ": unknown field");
+          continue;
+        }
+        ApplyField(comp, *f, fv, ctx);
+      }
+    } else {
+      Error(ctx.file, path, name + ": unknown key \"" + key + "\"");
+    }
+  }
+}
+
+void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const Ctx& ctx) {
+  std::string err;
+  switch (f.type) {
+    case FieldType::Custom:
+      if (!f.customRead) {
+        err = "field cannot be set from a scene file";
+      } else {
+        try {
+          err = f.customRead(c, v.dump());
+        } catch (const std::exception& e) {
+          err = e.what();
+        }
+      }
+      break;
+    case FieldType::Bool:
+      if (f.isList) err = "list of booleans is not supported";
+      else err = ApplyValue<bool>(f.address(c), false, v);
+      break;
+    case FieldType::Int: err = ApplyValue<int>(f.address(c), f.isList, v); break;
+    case FieldType::Float: err = ApplyValue<float>(f.address(c), f.isList, v); break;
+    case FieldType::String: err = ApplyValue<std::string>(f.address(c), f.isList, v); break;
+    case FieldType::Vector2: err = ApplyValue<Vector2>(f.address(c), f.isList, v); break;
+    case FieldType::Vector3: err = ApplyValue<Vector3>(f.address(c), f.isList, v); break;
+    case FieldType::Quaternion: err = ApplyValue<Quaternion>(f.address(c), f.isList, v); break;
+    case FieldType::Color: err = ApplyValue<Color>(f.address(c), f.isList, v); break;
+    case FieldType::Ref:
+      if (!f.isList) {
+        if (v.is_null()) break;
+        if (!v.is_string()) err = "expected a reference \"@...\" or null" + Got(v);
+        else AddRef(c, f, 0, v, ctx);
+      } else {
+        if (!v.is_array()) {
+          err = "expected a list of references" + Got(v);
+          break;
+        }
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!v[i].is_null() && !v[i].is_string()) err = "item " + std::to_string(i) + ": expected a reference \"@...\" or null" + Got(v[i]);
+        if (!err.empty()) break;
+        f.refResize(f.address(c), v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+          if (v[i].is_string()) AddRef(c, f, i, v[i], ctx);
+      }
+      break;
+    case FieldType::Asset: {
+      const AssetRegistry::Loader* loader = AssetRegistry::Find(f.targetType);
+      auto load = [&](const json& item, std::shared_ptr<void>& out) -> std::string {
+        if (!loader) return "no loader for asset kind \"" + f.targetType + "\"";
+        std::string why;
+        try {
+          out = (*loader)(item.dump(), why);
+        } catch (const std::exception& e) {
+          why = e.what();
+        }
+        if (!out) return f.targetType + " " + item.dump() + ": " + (why.empty() ? "could not be loaded" : why);
+        return "";
+      };
+      if (!f.isList) {
+        if (v.is_null()) break;
+        std::shared_ptr<void> asset;
+        err = load(v, asset);
+        if (err.empty()) f.assetSet(f.address(c), 0, asset);
+      } else {
+        if (!v.is_array()) {
+          err = "expected a list" + Got(v);
+          break;
+        }
+        std::vector<std::shared_ptr<void>> assets(v.size());
+        for (size_t i = 0; i < v.size() && err.empty(); ++i)
+          if (!v[i].is_null()) {
+            err = load(v[i], assets[i]);
+            if (!err.empty()) err = "item " + std::to_string(i) + ": " + err;
+          }
+        if (!err.empty()) break;
+        void* addr = f.address(c);
+        f.refResize(addr, v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+          if (assets[i]) f.assetSet(addr, i, assets[i]);
+      }
+      break;
+    }
+  }
+  if (!err.empty()) Error(ctx.file, FieldWhere(c, f), err);
+}
+
+void Builder::AddRef(Component& c, const FieldInfo& f, size_t slot, const json& v, const Ctx& ctx) {
+  PendingRef r{&c, &f, slot, &v, ctx};
+  if (ctx.owner) ctx.owner->refs.push_back(r);
+  else sceneRefs_.push_back(r);
+}
+
+GameObject* Builder::Place(const json& e, const Ctx& ctx, Transform* parent, const std::string& path) {
+  const json& t = e["template"];
+  if (!t.is_string()) {
+    Error(ctx.file, path, "template: expected a template name" + Got(t));
+    return nullptr;
+  }
+  auto it = templateByName_.find(t.get<std::string>());
+  if (it == templateByName_.end()) {
+    Error(ctx.file, path, "template: unknown template \"" + t.get<std::string>() + "\"");
+    return nullptr;
+  }
+  TemplateDecl& decl = *it->second;
+  Complete(decl);
+  if (decl.state != 2 || !decl.root) return nullptr;
+  GameObject& proto = *decl.root;
+  GameObject* copy = engine_.Instantiate(proto, parent).get();
+  if (!copy) return nullptr;
+  if (!parent && !ctx.owner) roots_.push_back(copy);
+  copy->SetName(ObjectName(e));
+  copy->transform().SetLocalPosition(proto.transform().localPosition());
+  copy->transform().SetLocalRotation(proto.transform().localRotation());
+  copy->transform().SetLocalScale(proto.transform().localScale());
+  ApplyObjectKeys(*copy, e, ctx, path, true);
+  return copy;
+}
+
+void Builder::Complete(TemplateDecl& t) {
+  if (t.state == 2) return;
+  if (t.state == 1) {
+    Error(t.ctx.file, PathOf(t.root), "template places itself (directly or through other templates)");
+    return;
+  }
+  t.state = 1;
+  for (const Placement& p : t.placements) {
+    GameObject* copy = Place(*p.entry, p.ctx, p.parent, JoinPath(PathOf(&p.parent->gameObject()), ObjectName(*p.entry)));
+    if (copy) copy->transform().SetSiblingIndex(p.sibling);
+  }
+  for (const PendingRef& r : t.refs) ResolveRef(r);
+  t.state = 2;
+}
+
+std::string Builder::Resolve(const std::string& text, GameObject* holder, const Ctx& ctx, GameObject*& go,
+                             Component*& comp) {
+  go = nullptr;
+  comp = nullptr;
+  if (text.size() < 2 || text[0] != '@') return "expected a reference starting with '@'";
+  std::string body = text.substr(1);
+  std::string pick;
+  if (size_t bar = body.rfind('|'); bar != std::string::npos) {
+    pick = body.substr(bar + 1);
+    body = body.substr(0, bar);
+    if (pick.empty()) return "empty class name after '|'";
+  }
+  // The first segment chooses where the walk starts; the rest are names,
+  // "." or "..".
+  std::vector<std::string> parts;
+  {
+    size_t start = 0;
+    while (true) {
+      size_t slash = body.find('/', start);
+      parts.push_back(body.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+  }
+  GameObject* at = nullptr;
+  size_t next = 1;
+  const std::string& head = parts[0];
+  if (head.empty()) {  // "/Root/..."
+    if (ctx.owner) return "absolute paths cannot be used inside a template";
+    if (parts.size() < 2 || parts[1].empty()) return "empty path";
+    for (GameObject* r : roots_)
+      if (r->name() == parts[1]) {
+        at = r;
+        break;
+      }
+    if (!at) return "no root object \"" + parts[1] + "\" in the scene";
+    next = 2;
+  } else if (head == "." || head == "..") {
+    at = holder;
+    next = 0;
+  } else if (head[0] == '#') {
+    std::string id = head.substr(1);
+    auto it = ctx.scope->ids.find(id);
+    if (it == ctx.scope->ids.end())
+      return "no object with id \"" + id + "\" in this file" +
+             (ctx.owner ? " (a template sees only template objects)" : "");
+    at = it->second;
+  } else if (head.rfind("template:", 0) == 0) {
+    std::string name = head.substr(9);
+    auto it = templateByName_.find(name);
+    if (it == templateByName_.end() || !it->second->root) return "no template \"" + name + "\"";
+    at = it->second->root;
+  } else {
+    return "expected \"@/\", \"@./\", \"@..\", \"@#id\" or \"@template:\"";
+  }
+  for (size_t i = next; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    if (p.empty()) return "empty name in path";
+    if (p == ".") continue;
+    if (p == "..") {
+      Transform* up = at->transform().parent();
+      if (!up) return "\"..\" above " + PathOf(at);
+      at = &up->gameObject();
+      continue;
+    }
+    GameObject* child = nullptr;
+    for (Transform* c : at->transform().children())
+      if (c->gameObject().name() == p) {
+        child = &c->gameObject();
+        break;
+      }
+    if (!child) return PathOf(at) + " has no child \"" + p + "\"";
+    at = child;
+  }
+  go = at;
+  if (!pick.empty()) {
+    const ClassInfo* info = ClassRegistry::Find(pick);
+    if (!info) return "unknown class \"" + pick + "\"";
+    for (const auto& c : at->components())
+      if (info->isInstance(c.get())) {
+        comp = c.get();
+        break;
+      }
+    if (!comp) return PathOf(at) + " has no " + pick;
+  }
+  return "";
+}
+
+void Builder::ResolveRef(const PendingRef& r) {
+  const std::string& text = r.text->get_ref<const std::string&>();
+  GameObject* go = nullptr;
+  Component* comp = nullptr;
+  std::string err = Resolve(text, &r.component->gameObject(), r.ctx, go, comp);
+  if (err.empty()) {
+    void* addr = r.field->address(*r.component);
+    bool ok = comp ? r.field->refSet(addr, r.slot, nullptr, comp) : r.field->refSet(addr, r.slot, go, nullptr);
+    if (!ok) {
+      // Messages name classes as scene files do, without C++ namespaces.
+      std::string want = r.field->targetType;
+      if (size_t colon = want.rfind("::"); colon != std::string::npos) want = want.substr(colon + 2);
+      err = comp ? comp->className() + " is not a " + want : PathOf(go) + " has no " + want;
+    }
+  }
+  if (!err.empty()) {
+    std::string where = FieldWhere(*r.component, *r.field);
+    if (r.field->isList) where += "[" + std::to_string(r.slot) + "]";
+    Error(r.ctx.file, where, "\"" + text + "\": " + err);
+  }
+}
+
+void Builder::BackOut() {
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+    if ((*it)->alive()) engine_.DestroyImmediate(**it);
+  for (auto& t : templates_)
+    if (t.root && t.root->alive()) engine_.DestroyImmediate(*t.root);
+}
+
+SceneLoadResult Builder::Run() {
+  SceneLoadResult result;
+  if (scene_.files.empty()) {
+    result.error = "empty scene";
+    return result;
+  }
+  FrameEvents saved = engine_.events();
+  engine_.BeginBatch();
+  const File& main = *scene_.files[0];
+  for (const auto& [key, v] : main.doc.items()) {
+    if (key == "name") {
+      if (!v.is_string()) Error(&main, "", "name: expected a string" + Got(v));
+    } else if (key != "templates" && key != "objects") {
+      Error(&main, "", "unknown key \"" + key + "\"");
+    }
+  }
+  for (const auto& f : scene_.files) {
+    if (f.get() == &main) continue;
+    for (const auto& [key, v] : f->doc.items())
+      if (key != "name" && key != "templates" && key != "objects") Error(f.get(), "", "unknown key \"" + key + "\"");
+  }
+  try {
+    for (const auto& f : scene_.files) DeclareTemplates(*f);
+    for (auto& t : templates_) Complete(t);
+    if (auto objs = main.doc.find("objects"); objs != main.doc.end()) {
+      if (!objs->is_array()) Error(&main, "", "objects: expected a list" + Got(*objs));
+      else BuildEntries(*objs, Ctx{&main, ScopeOf(&main), nullptr}, nullptr, "", 0);
+    }
+    for (const PendingRef& r : sceneRefs_) ResolveRef(r);
+  } catch (const std::exception& e) {
+    Error(&main, "", std::string("scene could not be built: ") + e.what());
+  }
+  if (!errors_.empty()) {
+    BackOut();
+    engine_.events() = saved;
+    engine_.EndBatch();
+    for (size_t i = 0; i < errors_.size(); ++i) result.error += (i ? "\n" : "") + errors_[i];
+    if (dropped_) result.error += "\n... and " + std::to_string(dropped_) + " more errors";
+    return result;
+  }
+  // Building is not an event of the frame; what the scene's code does on
+  // waking is.
+  engine_.events() = saved;
+  result.ok = true;
+  result.roots = roots_;
+  for (auto& t : templates_) result.templates.push_back(t.root);
+  engine_.EndBatch();
+  return result;
+}
+
+}  // namespace
+
+SceneLoadResult BuildScene(Engine& engine, const ParsedScene& scene) { return Builder(engine, scene).Run(); }
+
+SceneLoadResult LoadSceneFile(Engine& engine, const std::string& path) {
+  SceneParseResult parsed = ParseSceneFile(path);
+  if (!parsed.scene) {
+    SceneLoadResult r;
+    r.error = parsed.error;
+    return r;
+  }
+  return BuildScene(engine, *parsed.scene);
+}
+
+SceneLoadResult LoadSceneText(Engine& engine, const std::string& jsonText, const std::string& fileNameForMessages,
+                              const std::string& baseDir) {
+  SceneParseResult parsed = ParseSceneText(jsonText, fileNameForMessages, baseDir);
+  if (!parsed.scene) {
+    SceneLoadResult r;
+    r.error = parsed.error;
+    return r;
+  }
+  return BuildScene(engine, *parsed.scene);
+}
+
+}  // namespace eng

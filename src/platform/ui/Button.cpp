@@ -1,0 +1,46 @@
+// Button presses: scene bindings first, then code listeners, each call
+// guarded so one broken target never stops the rest.
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UIModule.h"
+
+namespace eng {
+
+ENG_COMPONENT(Button, 0);
+
+void Button::Reflect(ClassBuilder<Button>& b) {
+  b.Field("interactable", &Button::interactable);
+  b.Field("pressedTint", &Button::pressedTint);
+  b.Field("disabledTint", &Button::disabledTint);
+  b.CustomField("onClick", &Button::onClick,
+                [](Button& self, const std::string& json) { return ParseUIBindings(json, self.onClick); });
+  b.Op("Click", &Button::Click);
+}
+
+void Button::Awake() { gameObject().engine().Module<UIModule>(); }
+
+void Button::Click() {
+  if (!interactable || !isLive()) return;
+  InvokeUIBindings(onClick, gameObject(), "onClick");
+  auto listeners = listeners_;
+  for (auto& l : listeners) gameObject().engine().SafeCall(*this, "onClick", [&] { l(); });
+}
+
+Color Button::currentTint() const {
+  if (!interactable) return disabledTint;
+  if (pressed()) return pressedTint;
+  return {1, 1, 1, 1};
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+  if (interactable) ++pressed_;
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+  if (pressed_ > 0) --pressed_;
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+}  // namespace eng

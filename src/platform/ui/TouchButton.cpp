@@ -1,0 +1,49 @@
+// On-screen button to virtual button: holds are counted per pointer so two
+// fingers and one release never leave the button half up.
+#include "platform/ui/TouchButton.h"
+
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Draw2D.h"
+#include "platform/ui/UIModule.h"
+
+namespace eng {
+
+ENG_COMPONENT(TouchButton, 0);
+
+void TouchButton::Reflect(ClassBuilder<TouchButton>& b) {
+  b.Field("buttonName", &TouchButton::buttonName);
+  b.Field("label", &TouchButton::label);
+  b.Field("color", &TouchButton::color);
+  b.Field("pressedColor", &TouchButton::pressedColor);
+  b.Field("sprite", &TouchButton::sprite);
+  b.Op("ResetButton", &TouchButton::ResetButton);
+}
+
+void TouchButton::Awake() { gameObject().engine().Module<UIModule>(); }
+
+void TouchButton::ResetButton() {
+  holds_ = 0;
+  if (!buttonName.empty()) VirtualInput::ResetButton(buttonName);
+}
+
+void TouchButton::OnDisable() {
+  if (holds_ > 0) ResetButton();
+}
+
+void TouchButton::OnPointerDown(const PointerEventData&) {
+  if (++holds_ == 1 && !buttonName.empty()) VirtualInput::SetButtonDown(buttonName);
+}
+
+void TouchButton::OnPointerUp(const PointerEventData&) {
+  if (holds_ == 0) return;
+  if (--holds_ == 0 && !buttonName.empty()) VirtualInput::SetButtonUp(buttonName);
+}
+
+void TouchButton::DrawUI(const UIRect& r, float scale) {
+  Draw2D::Sprite(sprite, r.x, r.y, r.w, r.h, held() ? pressedColor : color);
+  if (!label.empty())
+    Draw2D::Text(label, r.x, r.y, r.w, r.h, 20.0f * scale, Color{1, 1, 1, 0.9f}, 1);
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+// On-screen button feeding a named virtual button: pointer down holds it,
+// pointer up releases it, just like a key. Several fingers on one button
+// count as one hold. Hiding the button while held releases it so nothing
+// stays stuck down.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace eng {
+
+template <class C> class ClassBuilder;
+
+class TouchButton : public Component, public IPointerDownHandler, public IPointerUpHandler, public IRaycastTarget,
+                    public IUIDrawable {
+ public:
+  std::string buttonName;
+  std::string label;
+  Color color{1, 1, 1, 0.35f};
+  Color pressedColor{1, 1, 1, 0.7f};
+  std::string sprite = "circle";
+
+  bool held() const { return holds_ > 0; }
+  // Back to released with no "released" edge (VirtualInput::ResetButton).
+  void ResetButton();
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+  bool IsRaycastTarget() const override { return true; }
+  void DrawUI(const UIRect& r, float scale) override;
+
+  static void Reflect(ClassBuilder<TouchButton>& b);
+
+ private:
+  int holds_ = 0;
+};
+
+}  // namespace eng
+
+// API-READY

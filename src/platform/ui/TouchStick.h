@@ -1,0 +1,50 @@
+// On-screen movement stick: a press inside its area grabs the knob, dragging
+// moves it up to movementRange canvas units from the centre and feeds the two
+// virtual axes (-1..1, up and right positive); letting go recentres it and
+// sets both axes back to 0. Usable with a finger or the mouse alike.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace eng {
+
+template <class C> class ClassBuilder;
+class RectTransform;
+
+class TouchStick : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler,
+                   public IRaycastTarget, public IUIDrawable {
+ public:
+  std::string horizontalAxisName = "Horizontal";
+  std::string verticalAxisName = "Vertical";
+  float movementRange = 100;  // canvas units
+  bool useX = true, useY = true;
+  Ref<RectTransform> knob;    // optional child moved with the stick
+  Color baseColor{1, 1, 1, 0.25f};
+  Color knobColor{1, 1, 1, 0.6f};
+
+  Vector2 value() const { return value_; }
+  void Release();
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+  bool IsRaycastTarget() const override { return true; }
+  void DrawUI(const UIRect& r, float scale) override;
+
+  static void Reflect(ClassBuilder<TouchStick>& b);
+
+ private:
+  void Feed(Vector2 canvasPos);
+  int pointer_ = -99;
+  Vector2 value_{0, 0};
+};
+
+}  // namespace eng
+
+// API-READY

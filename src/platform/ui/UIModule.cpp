@@ -1,0 +1,359 @@
+// Pointer routing and canvas drawing for the current engine. One ordered
+// element list (canvases by sortingOrder, then hierarchy pre-order) serves
+// both: drawn first to last, hit tested last to first, so what is drawn on
+// top is what the pointer hits.
+#include "platform/ui/UIModule.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/RectTransform.h"
+
+namespace eng {
+
+namespace {
+const PointerEventData* g_currentEvent = nullptr;
+
+struct EventScope {
+  const PointerEventData* saved;
+  explicit EventScope(const PointerEventData& e) : saved(g_currentEvent) { g_currentEvent = &e; }
+  ~EventScope() { g_currentEvent = saved; }
+};
+
+bool IsCanvasRoot(const GameObject& go) {
+  Ref<Canvas> c = go.GetComponent<Canvas>();
+  if (!c || !c->isLive()) return false;
+  for (Transform* p = go.transform().parent(); p; p = p->parent())
+    if (Ref<Canvas> pc = p->gameObject().GetComponent<Canvas>(); pc && pc->isLive()) return false;
+  return true;
+}
+
+template <class H>
+bool HasHandler(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (c->isLive() && dynamic_cast<H*>(c.get())) return true;
+  return false;
+}
+
+// First object from `go` up to (and including) `top` with a live H.
+template <class H>
+GameObject* FindHandlerObject(GameObject* go, GameObject* top) {
+  for (GameObject* g = go; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+    if (HasHandler<H>(*g)) return g;
+    if (g == top) break;
+  }
+  return nullptr;
+}
+
+bool HasPressHandler(const GameObject& go) {
+  return HasHandler<IPointerDownHandler>(go) || HasHandler<IPointerUpHandler>(go) ||
+         HasHandler<IPointerClickHandler>(go);
+}
+
+GameObject* FindPressObject(GameObject* go, GameObject* top) {
+  for (GameObject* g = go; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+    if (HasPressHandler(*g)) return g;
+    if (g == top) break;
+  }
+  return nullptr;
+}
+
+// Calls fn on every live H of the object, each guarded like an engine hook.
+template <class H, class F>
+void Deliver(GameObject* go, const char* call, F&& fn) {
+  if (!go || !go->alive()) return;
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : go->components())
+    if (c->isLive() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    Component* c = r.get();
+    if (!c || !c->isLive()) continue;
+    go->engine().SafeCall(*c, call, [&] { fn(*dynamic_cast<H*>(c)); });
+  }
+}
+}  // namespace
+
+struct UIModule::Impl {
+  struct Element {
+    GameObject* object;
+    GameObject* canvasRoot;
+  };
+  struct Pointer {
+    bool down = false;
+    Vector2 pos;  // window pixels, bottom-left
+    Vector2 pressPos;
+    Ref<GameObject> press, drag, canvasOfPress;
+  };
+  struct Pending {
+    std::uint64_t frame;
+    std::function<void()> action;
+  };
+
+  Engine* engine = nullptr;
+  std::map<int, Pointer> pointers;
+  std::deque<Pending> pending;
+  bool mouseWasDown = false;
+  std::map<int, bool> touchDown;
+
+  // Ordered list of live elements on screen-space canvases.
+  std::vector<Element> Collect() const {
+    std::vector<std::pair<int, GameObject*>> canvases;
+    engine->ForEachObject([&](GameObject& go) {
+      if (!go.activeInHierarchy() || !IsCanvasRoot(go)) return;
+      Ref<Canvas> c = go.GetComponent<Canvas>();
+      if (c->worldSpace) return;
+      canvases.emplace_back(c->sortingOrder, &go);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Element> out;
+    std::function<void(GameObject&, GameObject*)> walk = [&](GameObject& g, GameObject* root) {
+      if (!g.activeInHierarchy()) return;
+      out.push_back({&g, root});
+      for (Transform* t : g.transform().children()) walk(t->gameObject(), root);
+    };
+    for (auto& [order, go] : canvases) walk(*go, go);
+    return out;
+  }
+
+  // Front-most raycast target under the point (canvas units, top-left).
+  Element Hit(Vector2 canvasPos) const {
+    auto elems = Collect();
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
+      bool target = false;
+      for (const auto& c : it->object->components()) {
+        auto* rt = dynamic_cast<IRaycastTarget*>(c.get());
+        if (rt && c->isLive() && rt->IsRaycastTarget()) {
+          target = true;
+          break;
+        }
+      }
+      if (target && LayoutRectOf(*it->object).Contains(canvasPos)) return *it;
+    }
+    return {nullptr, nullptr};
+  }
+
+  PointerEventData MakeEvent(int id, Vector2 pos, Vector2 delta, const Pointer& p) const {
+    PointerEventData e;
+    e.position = pos;
+    e.delta = delta;
+    e.pointerId = id;
+    e.pressPosition = p.pressPos;
+    e.canvasPosition = PointerRouter::ScreenToCanvas(pos);
+    return e;
+  }
+
+  void Down(int id, Vector2 pos) {
+    if (pointers[id].down) Up(id, pos);
+    Pointer& p = pointers[id];
+    p.down = true;
+    p.pos = pos;
+    p.pressPos = pos;
+    Element hit = Hit(PointerRouter::ScreenToCanvas(pos));
+    p.press = Ref<GameObject>(hit.object ? FindPressObject(hit.object, hit.canvasRoot) : nullptr);
+    p.drag = Ref<GameObject>(hit.object ? FindHandlerObject<IDragHandler>(hit.object, hit.canvasRoot) : nullptr);
+    PointerEventData e = MakeEvent(id, pos, {0, 0}, p);
+    EventScope scope(e);
+    Deliver<IPointerDownHandler>(p.press.get(), "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  }
+
+  void Move(int id, Vector2 pos) {
+    auto it = pointers.find(id);
+    if (it == pointers.end() || !it->second.down) {
+      pointers[id].pos = pos;
+      return;
+    }
+    Pointer& p = it->second;
+    Vector2 delta = pos - p.pos;
+    p.pos = pos;
+    if (delta.x == 0 && delta.y == 0) return;
+    PointerEventData e = MakeEvent(id, pos, delta, p);
+    EventScope scope(e);
+    Deliver<IDragHandler>(p.drag.get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(e); });
+  }
+
+  void Up(int id, Vector2 pos) {
+    auto it = pointers.find(id);
+    if (it == pointers.end() || !it->second.down) return;
+    if (pos.x != it->second.pos.x || pos.y != it->second.pos.y) Move(id, pos);
+    Pointer p = it->second;
+    it->second.down = false;
+    it->second.press.Reset();
+    it->second.drag.Reset();
+    PointerEventData e = MakeEvent(id, pos, {0, 0}, p);
+    EventScope scope(e);
+    GameObject* press = p.press.get();
+    Deliver<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (!press) return;
+    Element hit = Hit(PointerRouter::ScreenToCanvas(pos));
+    GameObject* now = hit.object ? FindPressObject(hit.object, hit.canvasRoot) : nullptr;
+    if (now == press)
+      Deliver<IPointerClickHandler>(press, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+  }
+
+  void RunDue() {
+    while (!pending.empty() && pending.front().frame <= engine->frameCount()) {
+      auto action = std::move(pending.front().action);
+      pending.pop_front();
+      action();
+    }
+  }
+
+  void FlushPending() {
+    while (!pending.empty()) {
+      auto action = std::move(pending.front().action);
+      pending.pop_front();
+      action();
+    }
+  }
+
+  void ReadDevice() {
+    int touches = Input::touchCount();
+    std::map<int, bool> seen;
+    for (int i = 0; i < touches; ++i) {
+      Touch t = Input::GetTouch(i);
+      int id = t.fingerId + 1;
+      seen[id] = true;
+      if (t.phase == Touch::Phase::Ended) {
+        if (touchDown[id]) Up(id, t.position);
+        touchDown[id] = false;
+      } else if (!touchDown[id]) {
+        touchDown[id] = true;
+        Down(id, t.position);
+      } else {
+        Move(id, t.position);
+      }
+    }
+    for (auto& [id, down] : touchDown)
+      if (down && !seen.count(id)) {
+        down = false;
+        Up(id, pointers[id].pos);
+      }
+    // A touch also reads as the primary button; route it only once.
+    if (touches > 0 && !mouseWasDown) return;
+    Vector3 m = Input::mousePosition();
+    Vector2 pos{m.x, m.y};
+    bool down = Input::GetMouseButton(0);
+    if (down && !mouseWasDown) Down(0, pos);
+    else if (!down && mouseWasDown) Up(0, pos);
+    else Move(0, pos);
+    mouseWasDown = down;
+  }
+};
+
+UIModule::UIModule(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>()) {
+  impl_->engine = &engine;
+  InputModule::Ensure();
+  overlayId_ = Renderer::AddOverlay(100, [this] { Draw(); });
+}
+
+UIModule::~UIModule() { Renderer::RemoveOverlay(overlayId_); }
+
+void UIModule::BeginFrame() {
+  impl_->RunDue();
+  if (readDevice_) impl_->ReadDevice();
+}
+
+void UIModule::OnSceneUnloaded() {
+  impl_->pointers.clear();
+  impl_->touchDown.clear();
+}
+
+void UIModule::Draw() {
+  float scale = Canvas::scaleFactor();
+  for (const auto& el : impl_->Collect()) {
+    UIRect r = LayoutRectOf(*el.object);
+    UIRect s{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+    for (const auto& c : el.object->components()) {
+      auto* d = dynamic_cast<IUIDrawable*>(c.get());
+      if (d && c->isLive()) engine().SafeCall(*c, "DrawUI", [&] { d->DrawUI(s, scale); });
+    }
+  }
+}
+
+// ------------------------------------------------------------------ router
+
+namespace {
+UIModule::Impl* Current() {
+  Engine* e = Engine::Current();
+  return e ? &e->Module<UIModule>().impl() : nullptr;
+}
+}  // namespace
+
+void PointerRouter::PointerDown(int id, Vector2 pos) {
+  if (auto* m = Current()) m->Down(id, pos);
+}
+void PointerRouter::PointerMove(int id, Vector2 pos) {
+  if (auto* m = Current()) m->Move(id, pos);
+}
+void PointerRouter::PointerUp(int id, Vector2 pos) {
+  if (auto* m = Current()) m->Up(id, pos);
+}
+bool PointerRouter::IsPointerDown(int id) {
+  auto* m = Current();
+  if (!m) return false;
+  auto it = m->pointers.find(id);
+  return it != m->pointers.end() && it->second.down;
+}
+
+void PointerRouter::ScriptClick(Vector2 canvasPos) {
+  auto* m = Current();
+  if (!m) return;
+  m->FlushPending();
+  Vector2 s = CanvasToScreen(canvasPos);
+  m->Down(kScriptPointer, s);
+  m->pending.push_back({m->engine->frameCount() + 1, [m, s] { m->Up(kScriptPointer, s); }});
+}
+
+void PointerRouter::ScriptDrag(Vector2 canvasPos, Vector2 canvasDelta) {
+  auto* m = Current();
+  if (!m) return;
+  m->FlushPending();
+  Vector2 a = CanvasToScreen(canvasPos);
+  Vector2 b = CanvasToScreen(canvasPos + canvasDelta);
+  m->Down(kScriptPointer, a);
+  std::uint64_t f = m->engine->frameCount();
+  m->pending.push_back({f + 1, [m, b] { m->Move(kScriptPointer, b); }});
+  m->pending.push_back({f + 2, [m, b] { m->Up(kScriptPointer, b); }});
+}
+
+bool PointerRouter::ScriptClickPath(const std::string& path) {
+  Engine* e = Engine::Current();
+  GameObject* go = e ? e->FindByPath(path) : nullptr;
+  if (!go || !go->activeInHierarchy()) {
+    Log::Error("click: no active interface element at \"" + path + "\"");
+    return false;
+  }
+  ScriptClick(LayoutRectOf(*go).center());
+  return true;
+}
+
+GameObject* PointerRouter::HitTest(Vector2 canvasPos) {
+  auto* m = Current();
+  return m ? m->Hit(canvasPos).object : nullptr;
+}
+
+bool PointerRouter::IsOverInterface(Vector2 screenPos) { return HitTest(ScreenToCanvas(screenPos)) != nullptr; }
+
+const PointerEventData* PointerRouter::currentEvent() { return g_currentEvent; }
+
+Vector2 PointerRouter::ScreenToCanvas(Vector2 p) {
+  float s = Canvas::scaleFactor();
+  return {p.x / s, (static_cast<float>(Screen::height()) - p.y) / s};
+}
+
+Vector2 PointerRouter::CanvasToScreen(Vector2 p) {
+  float s = Canvas::scaleFactor();
+  return {p.x * s, static_cast<float>(Screen::height()) - p.y * s};
+}
+
+}  // namespace eng

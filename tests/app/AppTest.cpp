@@ -1,0 +1,130 @@
+// The executable as a script or a bot meets it: exit codes, usage on bad
+// input, and the per-frame trace of a headless run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+struct Run {
+  int code;
+  std::string output;
+};
+
+Run RunGame(const std::string& args) {
+  std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>&1";
+  Run r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("game-app-test-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+int Parse(std::vector<std::string> args, game::AppOptions& out, std::string& err) {
+  args.insert(args.begin(), "game");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::ostringstream log, e;
+  int code = game::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, log, e);
+  err = e.str();
+  return code;
+}
+
+TEST(AppOptions, UsageErrorsExitWithTwoAndShowTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--no-such-option"}},
+      {{"--level", "10"}},
+      {{"--level", "-1"}},
+      {{"--level", "three"}},
+      {{"--frames", "-5"}},
+      {{"--host", "telnet"}},
+      {{"--host", "log:"}},
+      {{"--input-script", "/no/such/file"}},
+      {{"--headless", "--screenshot", "x.png"}},
+  };
+  for (const auto& c : cases) {
+    game::AppOptions o;
+    std::string err;
+    EXPECT_EQ(Parse(c.args, o, err), 2) << c.args[0];
+    EXPECT_NE(err.find("--headless"), std::string::npos) << "usage is shown for " << c.args[0];
+  }
+}
+
+TEST(AppOptions, ValuesAreTaken) {
+  game::AppOptions o;
+  std::string err;
+  ASSERT_EQ(Parse({"--headless", "--scene", "GamePlay", "--level", "3", "--frames", "12", "--host", "log:/tmp/h",
+                   "--seed", "7"},
+                  o, err),
+            -1)
+      << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scene, "GamePlay");
+  EXPECT_EQ(o.level, 3);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.host, "log:/tmp/h");
+  ASSERT_TRUE(o.seed.has_value());
+  EXPECT_EQ(*o.seed, 7u);
+}
+
+TEST(GameBinary, HelpExitsWithZero) {
+  Run r = RunGame("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.output.find("--input-script"), std::string::npos);
+}
+
+TEST(GameBinary, BadOptionExitsWithTwo) {
+  Run r = RunGame("--frobnicate");
+  EXPECT_EQ(r.code, 2);
+}
+
+TEST(GameBinary, UnknownSceneExitsWithOne) {
+  auto dir = TempDir();
+  Run r = RunGame("--headless --frames 5 --store " + (dir / "s.json").string() + " --scene NoSuchScene");
+  EXPECT_EQ(r.code, 1) << r.output;
+}
+
+TEST(GameBinary, HeadlessRunWritesOneTraceLinePerFrame) {
+  auto dir = TempDir();
+  auto trace = dir / "trace.jsonl";
+  Run r = RunGame("--headless --frames 30 --seed 1 --store " + (dir / "s.json").string() + " --trace " +
+                  trace.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(trace);
+  std::string line;
+  int lines = 0;
+  std::string last;
+  while (std::getline(in, line)) {
+    ++lines;
+    last = line;
+  }
+  EXPECT_EQ(lines, 30);
+  EXPECT_NE(last.find("\"frame\":30"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"scene\":"), std::string::npos);
+  EXPECT_NE(last.find("\"timeScale\":"), std::string::npos);
+}
+
+}  // namespace

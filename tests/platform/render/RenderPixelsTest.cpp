@@ -1,0 +1,226 @@
+// Drawing read back loosely from the frame: what a player would see of small
+// fixtures. Needs a display (scripts/with-display.sh provides Xvfb with
+// Mesa's software renderer); without one these tests skip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshPrimitives.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+
+using namespace eng;
+
+// The display and GL driver libraries keep a few allocations until exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1\nleak:libX11\nleak:libGLX\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\n"
+         "leak:libEGL\nleak:libSDL2\nleak:dri\n";
+}
+
+namespace {
+
+const Color kSky(0.1f, 0.2f, 0.9f, 1.0f);
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderPixels : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { Window::Close(); }
+
+  void SetUp() override {
+    Log::SetEcho(false);
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+    WindowOptions o;
+    o.title = "render test";
+    o.hidden = true;
+    o.vsync = false;
+    if (!Window::Open(engine, o)) GTEST_SKIP() << "no GL context here";
+    GameObject& settings = engine.CreateObject("Settings");
+    RenderSettings& rs = settings.AddComponent<RenderSettings>();
+    rs.skyColor = kSky;
+    rs.ambientLight = Color(0.4f, 0.4f, 0.4f);
+    GameObject& sun = engine.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50, 30, 0});
+    sun.AddComponent<Light>();
+    camera = &MakeCamera("Camera", {0, 1, -5}, {0, 0, 0});
+  }
+
+  Camera& MakeCamera(const char* name, Vector3 pos, Vector3 euler, float depth = 0) {
+    GameObject& go = engine.CreateObject(name);
+    go.transform().SetPosition(pos);
+    go.transform().SetEulerAngles(euler);
+    Camera& c = go.AddComponent<Camera>();
+    c.depth = depth;
+    return c;
+  }
+
+  MeshRenderer& MakeBox(const char* name, Vector3 pos, Color color, bool transparent = false,
+                        Vector3 size = {1, 1, 1}) {
+    GameObject& go = engine.CreateObject(name);
+    go.transform().SetPosition(pos);
+    go.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Box(size);
+    auto mat = std::make_shared<Material>();
+    mat->color = color;
+    mat->transparent = transparent;
+    MeshRenderer& r = go.AddComponent<MeshRenderer>();
+    r.sharedMaterials = {mat};
+    return r;
+  }
+
+  void Frame() {
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(Window::ReadPixels(pixels, width, height));
+  }
+
+  Rgb At(float fx, float fy) const {  // fractions of the frame, from top-left
+    const int x = std::clamp(static_cast<int>(fx * static_cast<float>(width)), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(fy * static_cast<float>(height)), 0, height - 1);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  static bool IsSky(Rgb p) {
+    return std::abs(p.r - 26) < 12 && std::abs(p.g - 51) < 12 && std::abs(p.b - 230) < 12;
+  }
+  static bool IsRed(Rgb p) { return p.r > 90 && p.g < 50 && p.b < 50; }
+
+  Engine engine;
+  Camera* camera = nullptr;
+  std::vector<unsigned char> pixels;
+  int width = 0, height = 0;
+};
+
+}  // namespace
+
+TEST_F(RenderPixels, RedBoxAheadColoursTheCentreOnTheSky) {
+  MakeBox("Box", {0, 1, 0}, Color::red());
+  Frame();
+  Window::SaveScreenshot("render_redbox.png");
+  EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+  EXPECT_TRUE(IsSky(At(0.05f, 0.05f)));
+  EXPECT_TRUE(IsSky(At(0.95f, 0.5f)));
+}
+
+TEST_F(RenderPixels, BoxMovedToPlusXAppearsOnTheRight) {
+  MakeBox("Box", {2, 1, 0}, Color::red());
+  Frame();
+  EXPECT_TRUE(IsSky(At(0.5f, 0.5f)));
+  const Vector3 s = camera->WorldToScreenPoint({2, 1, 0});
+  EXPECT_GT(s.x, Screen::width() * 0.5f);
+  // The projected centre (origin bottom-left) is where the red shows.
+  EXPECT_TRUE(IsRed(At(s.x / static_cast<float>(Screen::width()), 1.0f - s.y / static_cast<float>(Screen::height()))));
+}
+
+TEST_F(RenderPixels, DisabledRendererOrInactiveObjectDrawsNothing) {
+  MeshRenderer& r = MakeBox("Box", {0, 1, 0}, Color::red());
+  r.SetEnabled(false);
+  Frame();
+  EXPECT_TRUE(IsSky(At(0.5f, 0.5f)));
+  r.SetEnabled(true);
+  r.gameObject().SetActive(false);
+  Frame();
+  EXPECT_TRUE(IsSky(At(0.5f, 0.5f)));
+  r.gameObject().SetActive(true);
+  Frame();
+  EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+}
+
+TEST_F(RenderPixels, CameraWithHigherDepthTakesOver) {
+  MakeBox("Box", {0, 1, 0}, Color::red());
+  Camera& other = MakeCamera("Other", {0, 1, -5}, {0, 180, 0}, 1);  // looks away
+  Frame();
+  EXPECT_TRUE(IsSky(At(0.5f, 0.5f)));
+  other.SetEnabled(false);
+  Frame();
+  EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+}
+
+TEST_F(RenderPixels, TransparentBoxBlendsOverOpaque) {
+  MakeBox("Back", {0, 1, 2}, Color::red(), false, {3, 3, 0.5f});
+  MakeBox("Glass", {0, 1, 0}, Color(0, 1, 0, 0.5f), true);
+  Frame();
+  Window::SaveScreenshot("render_transparent.png");
+  const Rgb c = At(0.5f, 0.5f);
+  EXPECT_GT(c.r, 30);  // red shows through
+  EXPECT_GT(c.g, 30);  // tinted by the glass
+  EXPECT_LT(c.b, 60);
+  // Beside the glass only the opaque red remains.
+  EXPECT_TRUE(IsRed(At(0.5f - 0.08f, 0.5f)));
+}
+
+TEST_F(RenderPixels, OverlayTextAndSpritesDrawInTheirRects) {
+  const int id = Renderer::AddOverlay(0, [] {
+    Draw2D::Text("Mission $100 \xE2\x82\xAC \xF0\x9F\x98\x80", 100, 100, 500, 60, 40, Color::white(), 0);
+    Draw2D::Sprite("circle", 900, 100, 100, 100, Color(1, 1, 0, 1));
+  });
+  Frame();
+  Renderer::RemoveOverlay(id);
+  Window::SaveScreenshot("render_overlay.png");
+  auto bright = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb p = At((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+                         (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
+        n += (p.r > 200 && p.g > 200) ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(bright(100, 100, 600, 160), 300);  // glyphs drawn in the text box
+  EXPECT_EQ(bright(100, 200, 600, 260), 0);    // nothing below it
+  EXPECT_GT(bright(940, 140, 960, 160), 390);  // circle centre filled
+  EXPECT_EQ(bright(900, 100, 905, 105), 0);    // circle corner empty
+  const Vector2 size = Draw2D::MeasureText("Mission", 40);
+  EXPECT_GT(size.x, 100);
+  EXPECT_GT(size.y, 30);
+}
+
+TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
+  RenderSettings* rs = RenderSettings::current();
+  ASSERT_TRUE(rs);
+  rs->fog = true;
+  rs->fogColor = Color(0.8f, 0.8f, 0.8f);
+  rs->fogStart = 20;
+  rs->fogEnd = 60;
+  // Sun straight down, so the shadow of the box lies right under it.
+  Light::main()->transform().SetEulerAngles({90, 0, 0});
+  camera->transform().SetPosition({0, 6, -10});
+  camera->transform().SetEulerAngles({25, 0, 0});
+  GameObject& ground = engine.CreateObject("Ground");
+  ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(200, 200, 4);
+  std::string err;
+  ground.AddComponent<MeshRenderer>().sharedMaterials = {FindSharedMaterial("Checker", &err)};
+  ASSERT_TRUE(ground.GetComponent<MeshRenderer>()->sharedMaterial()) << err;
+  MakeBox("Roof", {0, 3, 0}, Color(0.9f, 0.6f, 0.2f), false, {4, 0.3f, 4});
+  MakeBox("Near", {-4, 1, 2}, Color::red());
+  MakeBox("Far", {4, 1, 90}, Color::red(), false, {6, 6, 6});
+  Frame();
+  Window::SaveScreenshot("render_scene.png");
+  auto luma = [](Rgb p) { return p.r + p.g + p.b; };
+  const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
+  const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
+  const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
+  // Same checker cell parity at both spots, so only the shadow differs.
+  const Rgb inShadow = At(shadowed.x / Wd, 1 - shadowed.y / H), inSun = At(lit.x / Wd, 1 - lit.y / H);
+  EXPECT_LT(luma(inShadow) * 10, luma(inSun) * 7) << luma(inShadow) << " vs " << luma(inSun);
+  // The far red box is mostly fog; the near one is plainly red.
+  const Vector3 far = camera->WorldToScreenPoint({4, 1, 87});
+  const Vector3 near = camera->WorldToScreenPoint({-4, 1, 1.5f});
+  const Rgb farPx = At(far.x / Wd, 1 - far.y / H), nearPx = At(near.x / Wd, 1 - near.y / H);
+  EXPECT_TRUE(IsRed(nearPx));
+  EXPECT_GT(farPx.g, 150);
+  EXPECT_GT(farPx.b, 150);
+}
