@@ -36,6 +36,8 @@ int RunGame(const AppOptions& opt) {
       trace.OnStore(what, key, value);
     });
     eng::Log::SetListener([&trace](const eng::LogLine& l) { trace.OnLog(l.level == eng::LogLevel::Error, l.text); });
+    eng::Host::SetObserver([&trace](const std::string& what, const std::string& target, const std::string& method,
+                                    const std::string& text) { trace.OnHost(what, target, method, text); });
   }
 
   std::string hostError;
@@ -61,8 +63,16 @@ int RunGame(const AppOptions& opt) {
   }
   if (!opt.inputScript.empty()) script.Attach(engine);
 
-  bool queued = opt.scene.empty() ? eng::SceneManager::LoadScene(0) : eng::SceneManager::LoadScene(opt.scene);
-  if (!queued) return 1;
+  const std::string first = opt.scene.empty() ? eng::SceneManager::SceneNameAt(0) : opt.scene;
+  if (first.empty()) {
+    eng::Log::Error("game: the build list has no scenes");
+    return 1;
+  }
+  eng::SceneLoadResult loaded = eng::SceneManager::LoadSceneNow(first);
+  if (!loaded.ok) {
+    eng::Log::Error(loaded.error);
+    return 1;
+  }
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -78,11 +88,6 @@ int RunGame(const AppOptions& opt) {
     }
     engine.Step(dt);
     trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
-    if (frame == 0 && eng::SceneManager::activeSceneName().empty()) {
-      // The first scene was refused; its errors are in the log already.
-      code = 1;
-      break;
-    }
     if (eng::Application::quitRequested()) break;
     if (!opt.headless) {
       int target = eng::Application::targetFrameRate();
@@ -96,6 +101,7 @@ int RunGame(const AppOptions& opt) {
 
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
   eng::Log::SetListener({});
+  eng::Host::SetObserver({});
   store.SetObserver({});
   eng::Window::Close();
   eng::Store::SetCurrent(nullptr);

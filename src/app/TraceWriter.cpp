@@ -64,6 +64,12 @@ void TraceWriter::OnLog(bool error, const std::string& text) {
   log_.push_back((error ? "error: " : "") + text);
 }
 
+void TraceWriter::OnHost(const std::string& what, const std::string& target, const std::string& method,
+                         const std::string& text) {
+  host_.push_back("{\"op\":" + Quote(what) + ",\"target\":" + Quote(target) + ",\"method\":" + Quote(method) +
+                  ",\"text\":" + Quote(text) + "}");
+}
+
 void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) {
   if (!file_) return;
   const eng::FrameEvents& ev = engine.events();
@@ -79,11 +85,22 @@ void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) 
   line += ",\"removed\":" + List(ev.removed, true);
   line += ",\"store\":" + List(store_, false);
   line += ",\"log\":" + List(log_, true);
+  line += ",\"host\":" + List(host_, false);
+  auto changes = mission_.Changes();
+  if (!changes.empty()) {
+    line += ",\"mission\":{";
+    for (size_t i = 0; i < changes.size(); ++i) {
+      if (i) line += ",";
+      line += Quote(changes[i].first) + ":" + changes[i].second;
+    }
+    line += "}";
+  }
   line += "}\n";
   std::fputs(line.c_str(), file_);
   std::fflush(file_);
   store_.clear();
   log_.clear();
+  host_.clear();
 }
 
 }  // namespace game

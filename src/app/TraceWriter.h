@@ -1,12 +1,14 @@
 // Writes one JSON line per frame for tests and bots: the frame, game time,
-// time scale, active scene, the objects that changed state, store changes and
-// log lines of that frame. Lines are flushed each frame so a reader can follow
+// time scale, active scene, the objects that changed state, store changes,
+// log lines and the mission values that changed in that frame. Lines are flushed each frame so a reader can follow
 // a running game.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "mission/MissionTrace.h"
 
 namespace eng {
 class Engine;
@@ -23,6 +25,8 @@ class TraceWriter {
 
   void OnStore(const std::string& what, const std::string& key, int value);
   void OnLog(bool error, const std::string& text);
+  void OnHost(const std::string& what, const std::string& target, const std::string& method,
+              const std::string& text);
   // Called after each frame.
   void WriteFrame(eng::Engine& engine, const std::string& sceneName);
 
@@ -30,6 +34,8 @@ class TraceWriter {
   std::FILE* file_ = nullptr;
   std::vector<std::string> store_;  // JSON objects, already encoded
   std::vector<std::string> log_;
+  std::vector<std::string> host_;
+  MissionTrace mission_;
 };
 
 }  // namespace game

@@ -1,10 +1,246 @@
-// Registration of the dialogs' scene fields. The dialogs themselves come with
-// their own component work; until then the outcome is accepted and ignored.
+// In-mission dialogs, rewards and the two coin purchases. Timed steps are
+// delayed calls of this component's own operations, on game time, so a pause
+// holds a purchase's delay. The host hears of each step through the sender of
+// the scene; without one (or without a bridge) the game plays the same.
 #include "ui/UIManager1.h"
+
+#include <algorithm>
+
+#include "host/SendMsgAndroidUtil.h"
+#include "mission/GameManager.h"
+#include "mission/LevelObjectives.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/SceneManager.h"
+#include "ui/CoinStore.h"
+#include "vehicles/PlaneController.h"
 
 namespace game {
 
-void UIManager1::GameOverUI(bool /*status*/) {}
+namespace {
+
+// The win line starts with four replacement characters: that is what the
+// game has always shown there, and the host's screenshots expect it.
+constexpr const char* kRewardPrefix = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD : +";
+
+void SetActive(const eng::Ref<eng::Transform>& t, bool on) { t->gameObject().SetActive(on); }
+
+SendMsgAndroidUtil* Host() { return SendMsgAndroidUtil::Instance(); }
+
+// 0 for an index outside the ten levels.
+int RewardFor(int level) {
+  switch (level) {
+    case 0: return 10000;
+    case 1: case 2: return 15000;
+    case 3: case 4: case 5: case 6: return 20000;
+    case 7: case 8: return 25000;
+    case 9: return 35000;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void UIManager1::Start() {
+  myAudio = GetComponent<eng::AudioSource>();
+  GameManager& gm = GameManager::instance.Checked();
+  if (gm.currentLevel == 0) ShowStartStoryDailog();
+  const int showHelp = CoinStore::Get(keys::showHelp);
+  ActiveMissionDailog();
+  if (showHelp == 0) SetActive(helpDailog, true);
+  eng::Time::SetTimeScale(0);
+  if (auto* host = Host()) host->LoadScene("GamePlay");
+}
+
+void UIManager1::Update() {
+  if (asyncLevelLoad) {
+    if (LoadingSlider) {
+      LoadingSlider->SetValue(std::clamp(asyncLevelLoad->progress, 0.0f, 1.0f));
+    } else {
+      eng::Log::Info("Async not loaded!");
+    }
+  }
+  // Before the hub has a stage (or once its scene is going) there is no plane to look at.
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->activePlayer && gm->activePlayer->GetComponent<PlaneController>()) disablePlaneTyres();
+}
+
+void UIManager1::ShowStartStoryDailog() {
+  SetActive(startingStoryDialog, true);
+  CoinStore::Set(keys::GameStarted, 1);
+}
+
+void UIManager1::CloseStartStoryDailog() { SetActive(startingStoryDialog, false); }
+
+void UIManager1::ActiveMissionDailog() {
+  SetActive(missionDailog, true);
+  const GameManager& gm = GameManager::instance.Checked();
+  missionText->SetText(gm.activeLevel->GetComponent<LevelObjectives>()->Mission);
+  eng::Time::SetTimeScale(0.01f);
+}
+
+void UIManager1::DeActiveMissionDailog() {
+  missionText->SetText(" ");
+  SetActive(missionDailog, false);
+  eng::Time::SetTimeScale(1);
+  GameManager::instance->StartTimerNow();
+}
+
+void UIManager1::HelpOK() {
+  PlayButtonSound();
+  SetActive(helpDailog, false);
+  CoinStore::Set(keys::showHelp, 1);
+  CoinStore::Save();
+}
+
+void UIManager1::PauseGame() {
+  PlayButtonSound();
+  eng::Time::SetTimeScale(0);
+  SwitchAudios(false);
+  SetActive(pauseDailog, true);
+  if (auto* host = Host()) host->ClickPauseBtn(true);
+}
+
+void UIManager1::ResumeGame() {
+  PlayButtonSound();
+  eng::Time::SetTimeScale(1);
+  SwitchAudios(true);
+  SetActive(pauseDailog, false);
+  if (auto* host = Host()) host->ClickContinueGameBtn();
+}
+
+void UIManager1::RestartGame() {
+  PlayButtonSound();
+  eng::Time::SetTimeScale(1);
+  SetActive(pauseDailog, false);
+  SetActive(LoadingDailog, true);
+  StartCoroutine(Loading("GamePlay"));
+  if (auto* host = Host()) host->ClickRestartGameBtn();
+}
+
+void UIManager1::MainMenu() {
+  PlayButtonSound();
+  eng::Time::SetTimeScale(1);
+  SetActive(pauseDailog, false);
+  SetActive(LoadingDailog, true);
+  StartCoroutine(Loading("MainMenu"));
+  if (auto* host = Host()) host->ClickSelectBtn("ReturnMainMenu");
+}
+
+void UIManager1::GameOverUI(bool status) {
+  if (status) {
+    SetActive(gameWinDailog, true);
+    UnlockNextLevel();
+    if (GameManager::instance->currentLevel == 9) nextLevelBtn->SetActive(false);
+    RewardCoins();
+    rewardText->SetText(kRewardPrefix + std::to_string(rewarded) + "$");
+    myAudio->PlayOneShot(gameWin);
+    if (auto* host = Host()) host->ClickOpenUIBtn("GameWin", true);
+  } else {
+    SetActive(gameLoseDailog, true);
+    myAudio->PlayOneShot(gameLose);
+    if (auto* host = Host()) host->ClickOpenUIBtn("GameLose", true);
+  }
+  SwitchAudios(false);
+}
+
+void UIManager1::PlayButtonSound() { myAudio->Play(); }
+
+eng::Routine UIManager1::Loading(std::string LevelName) {
+  asyncLevelLoad = eng::SceneManager::LoadSceneAsync(LevelName);
+  std::shared_ptr<eng::AsyncOperation> load = asyncLevelLoad;
+  co_await load;
+}
+
+void UIManager1::disablePlaneTyres() {
+  if (!DisableOnce) return;
+  DisableOnce = false;
+  for (const auto& wheel : planeWheels) wheel->SetActive(false);
+}
+
+void UIManager1::SwitchAudios(bool on) {
+  for (const auto& source : stopAudios) source->SetEnabled(on);
+}
+
+// ---------------------------------------------------------------- progress and coins
+
+void UIManager1::UnlockNextLevel() {
+  const int c = CoinStore::Get(keys::CurrentLevel);
+  if (c > 8) return;
+  // Only winning the highest unlocked level moves the mark, by one.
+  const int unlocked = CoinStore::Get(keys::UnlockLevels);
+  if (unlocked == c) CoinStore::Set(keys::UnlockLevels, unlocked + 1);
+}
+
+void UIManager1::RewardCoins() {
+  const int reward = RewardFor(GameManager::instance->currentLevel);
+  if (reward == 0) return;
+  rewarded = reward;
+  CoinStore::Set(keys::Coins, CoinStore::SaturatingAdd(CoinStore::Get(keys::Coins), rewarded));
+}
+
+void UIManager1::NextLevel() {
+  PlayButtonSound();
+  eng::Time::SetTimeScale(1);
+  SetActive(gameWinDailog, false);
+  SetActive(LoadingDailog, true);
+  CoinStore::Set(keys::CurrentLevel, CoinStore::Get(keys::CurrentLevel) + 1);
+  StartCoroutine(Loading("GamePlay"));
+  if (auto* host = Host()) host->ClickSelectBtn("NextLevel");
+}
+
+void UIManager1::ShowRepairPlaneDialog() { SetActive(repairPlaneDialog, true); }
+
+void UIManager1::RepairPlane() {
+  const int coins = CoinStore::Get(keys::Coins);
+  if (coins < kRepairCost) {
+    cantRepairTextBox->SetActive(true);
+    Invoke("CancelRepairPlane", kRefusalDelay);
+    return;
+  }
+  CoinStore::Set(keys::Coins, coins - kRepairCost);
+  CoinStore::Save();
+  repairBtn->SetActive(false);
+  cancelBtn->SetActive(false);
+  Invoke("Repaired", kPurchaseDelay);
+}
+
+void UIManager1::Repaired() {
+  SetActive(repairPlaneDialog, false);
+  repaired = true;
+}
+
+void UIManager1::CancelRepairPlane() { SetActive(repairPlaneDialog, false); }
+
+void UIManager1::ShowBuyBazookaDialog() { SetActive(buyBazookaDialog, true); }
+
+void UIManager1::UnlockBazooka() {
+  const int coins = CoinStore::Get(keys::Coins);
+  if (coins < kBazookaPrice) {
+    CantBuyText->SetActive(true);
+    Invoke("DontUnlockBazooka", kRefusalDelay);
+    Invoke("CallGameOver", kLoseDelay);
+    return;
+  }
+  CoinStore::Set(keys::Coins, coins - kBazookaPrice);
+  CoinStore::Save();
+  BuyBtn->SetActive(false);
+  DontBuyBtn->SetActive(false);
+  Invoke("BazookaUnlocked", kPurchaseDelay);
+}
+
+void UIManager1::BazookaUnlocked() {
+  SetActive(buyBazookaDialog, false);
+  CoinStore::Set(keys::BazookaUpgraded, 1);
+  CoinStore::Save();
+}
+
+void UIManager1::DontUnlockBazooka() {
+  SetActive(buyBazookaDialog, false);
+  Invoke("CallGameOver", kLoseDelay);
+}
+
+void UIManager1::CallGameOver() { GameManager::instance->GameOver(false); }
 
 void UIManager1::Reflect(eng::ClassBuilder<UIManager1>& b) {
   b.Field("helpDailog", &UIManager1::helpDailog)
@@ -34,9 +270,32 @@ void UIManager1::Reflect(eng::ClassBuilder<UIManager1>& b) {
       .Field("DisableOnce", &UIManager1::DisableOnce)
       .Field("repaired", &UIManager1::repaired)
       .Field("rewarded", &UIManager1::rewarded)
-      .Op("GameOverUI", &UIManager1::GameOverUI);
+      .Op("ShowStartStoryDailog", &UIManager1::ShowStartStoryDailog)
+      .Op("CloseStartStoryDailog", &UIManager1::CloseStartStoryDailog)
+      .Op("ActiveMissionDailog", &UIManager1::ActiveMissionDailog)
+      .Op("DeActiveMissionDailog", &UIManager1::DeActiveMissionDailog)
+      .Op("HelpOK", &UIManager1::HelpOK)
+      .Op("PauseGame", &UIManager1::PauseGame)
+      .Op("ResumeGame", &UIManager1::ResumeGame)
+      .Op("RestartGame", &UIManager1::RestartGame)
+      .Op("MainMenu", &UIManager1::MainMenu)
+      .Op("GameOverUI", &UIManager1::GameOverUI)
+      .Op("PlayButtonSound", &UIManager1::PlayButtonSound)
+      .Op("UnlockNextLevel", &UIManager1::UnlockNextLevel)
+      .Op("RewardCoins", &UIManager1::RewardCoins)
+      .Op("NextLevel", &UIManager1::NextLevel)
+      .Op("ShowRepairPlaneDialog", &UIManager1::ShowRepairPlaneDialog)
+      .Op("RepairPlane", &UIManager1::RepairPlane)
+      .Op("Repaired", &UIManager1::Repaired)
+      .Op("CancelRepairPlane", &UIManager1::CancelRepairPlane)
+      .Op("ShowBuyBazookaDialog", &UIManager1::ShowBuyBazookaDialog)
+      .Op("UnlockBazooka", &UIManager1::UnlockBazooka)
+      .Op("BazookaUnlocked", &UIManager1::BazookaUnlocked)
+      .Op("DontUnlockBazooka", &UIManager1::DontUnlockBazooka)
+      .Op("CallGameOver", &UIManager1::CallGameOver);
 }
 
+// After the mission hub (-100), whose `instance` the opening sequence reads.
 ENG_COMPONENT(UIManager1, 10);
 
 }  // namespace game

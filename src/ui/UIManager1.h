@@ -1,8 +1,11 @@
-// The dialogs of the gameplay scene, on the mission hub's object. The hub
-// hands it the mission's outcome once through GameOverUI.
+// The dialogs of the gameplay scene and the coin and progress operations
+// behind their buttons. It sits on the mission hub's object, starts after the
+// hub (it reads GameManager::instance at start) and is handed the outcome
+// once through GameOverUI. Every user-visible step is told to the host.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -14,10 +17,15 @@
 
 namespace game {
 
-// Fields and the outcome hand-over only for now; the dialogs come with their
-// own component work.
 class UIManager1 : public eng::Component {
  public:
+  // Economy constants.
+  static constexpr int kRepairCost = 100000;
+  static constexpr int kBazookaPrice = 30000;
+  static constexpr float kRefusalDelay = 2.0f;
+  static constexpr float kPurchaseDelay = 4.0f;
+  static constexpr float kLoseDelay = 2.5f;
+
   std::shared_ptr<eng::AsyncOperation> asyncLevelLoad;
   eng::Ref<eng::Transform> helpDailog;
   eng::Ref<eng::Transform> pauseDailog;
@@ -44,11 +52,47 @@ class UIManager1 : public eng::Component {
   eng::Ref<eng::Text> missionText;
   bool repaired = false;
 
+  void Start() override;
+  void Update() override;
+
+  // Dialogs (bound to buttons unless said).
+  void ShowStartStoryDailog();
+  void CloseStartStoryDailog();
+  void ActiveMissionDailog();
+  void DeActiveMissionDailog();
+  void HelpOK();
+  void PauseGame();
+  void ResumeGame();
+  void RestartGame();
+  void MainMenu();
+  // Called once per mission by GameManager::GameOver.
   void GameOverUI(bool status);
+
+  // Progress and purchases.
+  void UnlockNextLevel();
+  void NextLevel();
+  void ShowRepairPlaneDialog();
+  void RepairPlane();
+  void CancelRepairPlane();
+  void ShowBuyBazookaDialog();
+  void UnlockBazooka();
+  void DontUnlockBazooka();
+
+  int rewardedCoins() const { return rewarded; }
+  bool wheelsHidden() const { return !DisableOnce; }
 
   static void Reflect(eng::ClassBuilder<UIManager1>& b);
 
  private:
+  void PlayButtonSound();
+  eng::Routine Loading(std::string LevelName);
+  void disablePlaneTyres();
+  void RewardCoins();
+  void Repaired();
+  void BazookaUnlocked();
+  void CallGameOver();
+  void SwitchAudios(bool on);
+
   eng::Ref<eng::AudioSource> myAudio;
   bool DisableOnce = true;
   int rewarded = 0;

@@ -1,6 +1,8 @@
-// The plane stage's flight component. The mission hub tells a plane stage by
-// this component and starts before it, since the plane reads the hub's
-// `player` when it starts.
+// The plane stage's flight component: axis switches that turn and pitch by
+// fixed steps, thrust from the mission hub's throttle, gravity that only
+// acts when the throttle is cut high above the ground, and the health it
+// takes over from the on-foot bar. It reads the hub's `player` when it
+// starts, so it is ordered after the hub.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -11,8 +13,6 @@ class Rigidbody;
 
 namespace game {
 
-// Fields only for now; flight, health and the loss report come with its own
-// component work.
 class PlaneController : public eng::Component {
  public:
   eng::Ref<eng::Transform> planeBody;
@@ -28,9 +28,23 @@ class PlaneController : public eng::Component {
   float maxVerticalAngle = 50.0f;
   float planeHealth = 100.0f;
 
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  void ReducePlayerHealth(float damage);
+  void CallGameLose();
+
+  // Euler readings in 0..360 turned into signed ones past 270 (350 -> -10).
+  static float ClampAngle(float angle);
+
+  bool grounded() const { return isGrounded; }
+
   static void Reflect(eng::ClassBuilder<PlaneController>& b);
 
  private:
+  void FallingStep();
+
   eng::Ref<eng::Rigidbody> rb;
   int layerMask = 1;
   float forwardInput = 0;

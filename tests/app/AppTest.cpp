@@ -14,14 +14,14 @@
 
 namespace {
 
-struct Run {
+struct ProcessResult {
   int code;
   std::string output;
 };
 
-Run RunGame(const std::string& args) {
+ProcessResult RunGame(const std::string& args) {
   std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>&1";
-  Run r{-1, {}};
+  ProcessResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -91,26 +91,26 @@ TEST(AppOptions, ValuesAreTaken) {
 }
 
 TEST(GameBinary, HelpExitsWithZero) {
-  Run r = RunGame("--help");
+  ProcessResult r = RunGame("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.output.find("--input-script"), std::string::npos);
 }
 
 TEST(GameBinary, BadOptionExitsWithTwo) {
-  Run r = RunGame("--frobnicate");
+  ProcessResult r = RunGame("--frobnicate");
   EXPECT_EQ(r.code, 2);
 }
 
 TEST(GameBinary, UnknownSceneExitsWithOne) {
   auto dir = TempDir();
-  Run r = RunGame("--headless --frames 5 --store " + (dir / "s.json").string() + " --scene NoSuchScene");
+  ProcessResult r = RunGame("--headless --frames 5 --store " + (dir / "s.json").string() + " --scene NoSuchScene");
   EXPECT_EQ(r.code, 1) << r.output;
 }
 
 TEST(GameBinary, HeadlessRunWritesOneTraceLinePerFrame) {
   auto dir = TempDir();
   auto trace = dir / "trace.jsonl";
-  Run r = RunGame("--headless --frames 30 --seed 1 --store " + (dir / "s.json").string() + " --trace " +
+  ProcessResult r = RunGame("--headless --frames 30 --seed 1 --store " + (dir / "s.json").string() + " --trace " +
                   trace.string());
   ASSERT_EQ(r.code, 0) << r.output;
   std::ifstream in(trace);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -316,7 +317,6 @@ TEST_F(HostBridgeTest, LoadingTheReceiversSceneAgainLeavesExactlyOneReceiver) {
   engine.Step(1.0 / 60);
   ReciveAndroidMsgUtil* first = ReciveAndroidMsgUtil::Instance();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(ReciveAndroidMsgUtil::mark, "Menu");
   const eng::Ref<ReciveAndroidMsgUtil> firstRef(first);
 
   for (const char* next : {"Other", "Menu", "Other", "Menu"}) {
@@ -328,11 +328,35 @@ TEST_F(HostBridgeTest, LoadingTheReceiversSceneAgainLeavesExactlyOneReceiver) {
     EXPECT_EQ(engine.FindObjectsOfType<ReciveAndroidMsgUtil>(true).size(), 1u) << next;
     EXPECT_EQ(ReciveAndroidMsgUtil::Instance(), first) << next;
   }
-  EXPECT_EQ(ReciveAndroidMsgUtil::mark, "Menu");
 
   // Each scene's sender made its own bridge object: Menu three times.
   SendMsgAndroidUtil::Instance()->LoadScene("Menu");
   EXPECT_EQ(TestHost::invoked(), std::vector<std::string>{"LoadMenu"});
+  SetAssetsDir("");
+  SceneManager::ReloadBuildList();
+  fs::remove_all(dir);
+}
+
+// The receiver remembers the scene it was made in; that needs the scene's
+// own name to be active while the scene's objects wake.
+TEST_F(HostBridgeTest, TheMarkIsTheSceneTheReceiverWasMadeIn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("host_bridge_mark_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes/build.json")
+      << R"({"scenes":[{"name":"Other","file":"scenes/Other.json"},{"name":"Menu","file":"scenes/Menu.json"}]})";
+  std::ofstream(dir / "scenes/Menu.json")
+      << R"({"name":"Menu","objects":[{"name":"AndroidMsg","components":[{"class":"ReciveAndroidMsgUtil"}]}]})";
+  std::ofstream(dir / "scenes/Other.json") << R"({"name":"Other","objects":[{"name":"Thing"}]})";
+  SetAssetsDir(dir.string());
+  SceneManager::ReloadBuildList();
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Other").ok);
+  engine.Step(1.0 / 60);
+  ASSERT_TRUE(SceneManager::LoadScene("Menu"));
+  engine.Step(1.0 / 60);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(ReciveAndroidMsgUtil::mark, "Menu");
   SetAssetsDir("");
   SceneManager::ReloadBuildList();
   fs::remove_all(dir);

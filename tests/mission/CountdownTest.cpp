@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MissionWorld.h"
+#include "mission/MissionTrace.h"
 
 namespace missiontest {
 namespace {
@@ -100,6 +101,36 @@ TEST(Countdown, StartTimerNowLetsAStoppedCountdownRun) {
   c.w.gm->StartTimerNow();
   c.w.Frames(5);
   EXPECT_LT(c.w.timer->timeLeft, left);
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+TEST(MissionTraceState, ReportsOnlyWhatChanged) {
+  Countdown c(3);
+  c.w.Begin();
+  game::MissionTrace trace;
+  auto first = trace.Changes();
+  auto find = [](const std::vector<game::MissionTrace::Entry>& v, const std::string& k) -> std::string {
+    for (const auto& [key, value] : v)
+      if (key == k) return value;
+    return "-";
+  };
+  EXPECT_EQ(find(first, "level"), "0");
+  EXPECT_EQ(find(first, "objective"), "\"Reach\"");
+  EXPECT_EQ(find(first, "stage"), "\"Character\"");
+  EXPECT_EQ(find(first, "timeLeft"), "3");
+  EXPECT_EQ(find(first, "outcome"), "null");
+  c.w.Frames(1);
+  EXPECT_TRUE(trace.Changes().empty()) << "within the same second nothing changed";
+  c.w.Seconds(3.1);
+  auto late = trace.Changes();
+  EXPECT_EQ(find(late, "stop"), "true");
+  EXPECT_EQ(find(late, "outcome"), "\"lose\"");
+  EXPECT_EQ(find(late, "level"), "-");
 }
 
 }  // namespace

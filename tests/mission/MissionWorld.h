@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/packages/car/CarCamera.h"
 #include "platform/packages/car/CarController.h"
+#include "platform/packages/minimap/MiniMap.h"
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"

@@ -100,6 +100,7 @@ TEST(MissionStages, OnFootStageIsPlacedAndSwitchedAtOnceButComesAlive10msLater) 
   EXPECT_FALSE(w.planeCam->enabled());
   EXPECT_FALSE(w.carCam->enabled());
   EXPECT_TRUE(w.groups[0]->activeSelf());
+  EXPECT_EQ(MiniMap::CurrentTarget(), w.character);
   w.Frames(1);  // 1/60 s > 0.01 s
   EXPECT_TRUE(w.character->activeSelf());
 }
@@ -120,6 +121,7 @@ TEST(MissionStages, VehicleStageIsActivePlacedAndSwitchedInTheSameCall) {
   EXPECT_FALSE(w.smooth->enabled());
   EXPECT_TRUE(w.groups[1]->activeSelf());
   EXPECT_FALSE(w.groups[0]->activeSelf());
+  EXPECT_EQ(MiniMap::CurrentTarget(), &plane) << "the mini-map follows the current stage";
 }
 
 // Camera behaviours and control groups after bringing in each kind, in the

@@ -512,13 +512,15 @@ void Engine::ProcessDestroys() {
   FreeGraveyard();
 }
 
-void Engine::UnloadScene() {
+void Engine::UnloadScene(const std::vector<GameObject*>& keep) {
+  auto kept = [&](GameObject* g) { return std::find(keep.begin(), keep.end(), g) != keep.end(); };
   // Last to first, so each removal finds its entry at the end of the list.
   auto roots = roots_;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-    if (!(*it)->surviveLoad_) RemoveNow(**it);
+    if (!(*it)->surviveLoad_ && !kept(*it)) RemoveNow(**it);
   auto temps = templates_;
-  for (auto it = temps.rbegin(); it != temps.rend(); ++it) RemoveNow(**it);
+  for (auto it = temps.rbegin(); it != temps.rend(); ++it)
+    if (!kept(*it)) RemoveNow(**it);
   for (EngineModule* m : orderedModules_) m->OnSceneUnloaded();
   FreeGraveyard();
 }

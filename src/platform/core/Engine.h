@@ -90,7 +90,9 @@ class Engine {
   size_t objectCount() const { return objects_.size(); }
 
   // Removes every object not marked to survive, at once (scene replacement).
-  void UnloadScene();
+  // `keep` lists roots and templates of a scene built in the current batch,
+  // which replaces this one without being built twice.
+  void UnloadScene(const std::vector<GameObject*>& keep = {});
   // Objects created between BeginBatch and EndBatch stay asleep (no awake,
   // enable or start) until EndBatch, so a scene is either built whole or
   // backed out with DestroyImmediate before any of its code ran.

@@ -14,9 +14,16 @@ Transform::~Transform() = default;
 
 void Transform::Reflect(ClassBuilder<Transform>&) {}
 
+namespace {
+std::uint64_t g_anyChange = 1;
+}  // namespace
+
+std::uint64_t Transform::anyChangeStamp() { return g_anyChange; }
+
 void Transform::MarkDirty() {
   dirty_ = true;
   ++stamp_;
+  ++g_anyChange;
   for (Transform* c : children_) c->MarkDirty();
 }
 

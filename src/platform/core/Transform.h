@@ -76,6 +76,9 @@ class Transform final : public Component {
 
   // Raised on every change of this transform or an ancestor's.
   std::uint64_t changeStamp() const { return stamp_; }
+  // Raised on every change of any transform (lets physics queries skip a
+  // full scan when nothing moved).
+  static std::uint64_t anyChangeStamp();
 
   static void Reflect(ClassBuilder<Transform>& r);
 

@@ -36,6 +36,11 @@ void SnapshotInput() {
     s.cur[i] = s.device[i] || s.simulated[i] || s.latch[i];
     s.latch[i] = false;
   }
+  for (auto& [name, b] : s.screenButtons) {
+    b.prev = b.cur;
+    b.cur = b.screen || b.latch;
+    b.latch = false;
+  }
   s.frameDelta = s.pendingDelta;
   s.pendingDelta = {};
   s.frameScroll = s.pendingScroll;
@@ -101,7 +106,13 @@ const ButtonDef* FindButton(const std::string& name) {
   return nullptr;
 }
 
-bool ButtonHeld(const ButtonDef& b, bool (*read)(KeyCode)) { return read(b.keys[0]) || read(b.keys[1]); }
+// Held by one of its keys or by an on-screen control (current or previous frame).
+bool ButtonHeld(const ButtonDef& b, bool (*read)(KeyCode)) {
+  const auto& screen = InputState().screenButtons;
+  auto it = screen.find(b.name);
+  bool onScreen = it != screen.end() && (read == Cur ? it->second.cur : it->second.prev);
+  return read(b.keys[0]) || read(b.keys[1]) || onScreen;
+}
 
 float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
   float v = 0;
@@ -253,6 +264,14 @@ void Input::SimulateAxis(const std::string& name, float value) {
   else s.simulatedAxes[name] = value;
 }
 
+void Input::SetScreenButton(const std::string& name, bool down) {
+  EnsureModule();
+  if (!FindButton(name)) return;
+  auto& b = InputState().screenButtons[name];
+  if (down && !b.screen) b.latch = true;
+  b.screen = down;
+}
+
 void Input::SimulateScroll(float notches) {
   EnsureModule();
   if (std::isfinite(notches)) InputState().pendingScroll += notches;
@@ -266,6 +285,7 @@ void Input::ResetAll() {
   s.cur.fill(false);
   s.prev.fill(false);
   s.simulatedAxes.clear();
+  s.screenButtons.clear();
   s.pendingDelta = s.frameDelta = {};
   s.pendingScroll = s.frameScroll = 0;
   s.touches.clear();

@@ -1,9 +1,8 @@
-// The engine's direct input layer: keyboard keys, pointer buttons and the
-// pointer axes ("Mouse X", "Mouse Y", "Mouse ScrollWheel", "Fire1", "Fire2").
-// It is separate from the named virtual buttons and axes (VirtualInput.h).
-// State is a snapshot taken at the start of each frame (step 1), so every
-// component sees the same "pressed this frame" edges whatever its order;
-// events and Simulate* calls made during a frame show from the next one.
+// The engine's direct input layer (keys, pointer buttons, "Mouse X/Y",
+// "Mouse ScrollWheel", "Fire1", "Fire2"), apart from the virtual names. It is
+// a snapshot taken at the start of each frame, so every component sees the
+// same "pressed this frame" edges whatever its order; events and Simulate*
+// calls made during a frame show from the next one.
 #pragma once
 
 #include <string>
@@ -82,6 +81,10 @@ class Input {
   static void SimulateMouseMove(Vector2 pixelsFromBottomLeft);
   static void SimulateAxis(const std::string& name, float value);
   static void SimulateScroll(float notches);
+  // On-screen controls holding an engine button ("Fire1", "Fire2"...): read
+  // like a held key by GetButton and GetAxis, from the next frame on. Unknown
+  // names are ignored.
+  static void SetScreenButton(const std::string& name, bool down);
   // Releases everything simulated and clears the pointer (tests).
   static void ResetAll();
 };

@@ -229,8 +229,25 @@ void HandleEvent(const SDL_Event& e) {
   }
 }
 
+// The window has gone (or SDL was shut down): let go of the controllers so
+// a later window starts from a clean slate instead of stale handles.
+void ReleaseControllers() {
+  auto& sdl = SdlState();
+  if (!sdl.controllersInit) return;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+    for (auto& [id, c] : sdl.pads) SDL_GameControllerClose(c);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  sdl.pads.clear();
+  sdl.controllersInit = false;
+  InputState().pad = {};
+}
+
 void PollSdl() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    ReleaseControllers();
+    return;
+  }
   auto& sdl = SdlState();
   if (!sdl.controllersInit) {
     sdl.controllersInit = true;

@@ -44,6 +44,8 @@ struct InputStateData {
   std::vector<Touch> frameTouches;
   PadState pad;
 
+  // Engine buttons held by on-screen controls, by button name.
+  std::map<std::string, VButton> screenButtons;
   // Virtual layer.
   std::map<std::string, VButton> vbuttons;
   std::map<std::string, float> vaxesScreen;   // on-screen / script values

@@ -1,9 +1,7 @@
 // The look component of the input layer: one horizontal and one vertical look
-// amount per frame for an aiming camera. It sums the raw pointer movement
-// (the mouse while the cursor is locked, or a drag / touch that began outside
-// the interface) and an accelerated look stick (virtual axes "Look X" /
-// "Look Y", the game controller's right stick by default), so the camera code
-// needs to know nothing about devices.
+// amount per frame for an aiming camera, summing raw pointer movement (locked
+// mouse, or a drag / touch begun off the interface) and an accelerated look
+// stick ("Look X" / "Look Y"), so camera code knows nothing about devices.
 #pragma once
 
 #include <functional>

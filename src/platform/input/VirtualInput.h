@@ -1,9 +1,8 @@
-// Named virtual buttons and axes the game reads ("Horizontal", "FireBullets",
-// "GetInVehicle"...). On-screen controls, input scripts and the desktop
-// mappings (keys, mouse, game controller; see DesktopMappings in the .cpp and
-// the README) all feed the same names. Buttons are snapshotted at the start
-// of each frame so a press reads "down" in exactly one frame; a press and
-// release that both land between two frames still give one down frame.
+// Named virtual buttons and axes ("Horizontal", "FireBullets"...), fed alike
+// by on-screen controls, input scripts and the desktop mapping table in the
+// .cpp (keys, mouse, game controller). Buttons are snapshotted at the start of
+// each frame, so a press reads "down" in exactly one frame, even one that was
+// released again before the frame began.
 #pragma once
 
 #include <string>

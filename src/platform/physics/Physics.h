@@ -48,7 +48,8 @@ struct Collision {
   Transform* transform = nullptr;
   Rigidbody* rigidbody = nullptr;
   std::vector<ContactPoint> contacts;
-  // Velocity of the receiver relative to the other side just before impact.
+  // Velocity of the other side relative to the receiver just before impact
+  // (a box landing on the ground reads upward, as the ground rises to meet it).
   Vector3 relativeVelocity;
 };
 

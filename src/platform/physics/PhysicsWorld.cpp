@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -165,6 +165,7 @@ struct BodyRec {
   float mass = -1;
   Vector3 com;
   btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preOrigin{0, 0, 0};
+  btVector3 startVel{0, 0, 0};  // before this step's forces
   int wheels = 0;
   bool contact = false;  // touched something solid this step
 };
@@ -187,8 +188,11 @@ struct PhysicsWorld::Impl {
   std::uint64_t nextId = 1;
   bool structureDirty = false;
   bool aabbsStale = false;
-  std::uint64_t syncedFrame = ~0ull, syncedStep = ~0ull;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, PairInfo> touching;
+  std::uint64_t syncedStamp = 0;  // Transform::anyChangeStamp() at the last sync
+  // Pairs touching after the last step, and the order they were found in
+  // (exits go out in that order, so runs repeat exactly).
+  std::unordered_map<std::uint64_t, PairInfo> touching;
+  std::vector<std::uint64_t> touchingOrder;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
   std::vector<std::vector<float>> retiredFloats;
@@ -201,6 +205,8 @@ struct PhysicsWorld::Impl {
 
   explicit Impl(PhysicsWorld& o) : owner(o) {
     world.setGravity(ToBt(Physics::gravity()));
+    // Static objects sleep and are re-boxed by us when they move.
+    world.setForceUpdateAllAabbs(false);
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
   }
@@ -354,7 +360,7 @@ struct PhysicsWorld::Impl {
 
   void PurgePairs(std::uint64_t id) {
     for (auto it = touching.begin(); it != touching.end();)
-      it = (it->first.first == id || it->first.second == id) ? touching.erase(it) : std::next(it);
+      it = ((it->first >> 32) == id || (it->first & 0xffffffffull) == id) ? touching.erase(it) : std::next(it);
   }
 
   void Unplace(ColRec& r) {
@@ -590,6 +596,7 @@ struct PhysicsWorld::Impl {
                   !(rb.angularAcceleration_ == Vector3());
     if (pushed) body.activate(true);
     btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+    b.startVel = v;
     if (body.isActive()) {
       v += (ToBt(rb.force_) * body.getInvMass() + ToBt(rb.acceleration_)) * dt;
       w += (body.getInvInertiaTensorWorld() * ToBt(rb.torque_) + ToBt(rb.angularAcceleration_)) * dt;
@@ -637,23 +644,21 @@ struct PhysicsWorld::Impl {
     for (auto& r : colliders)
       if (r->object) SyncOwnObject(*r);
     FreeRetired();
-    syncedFrame = owner.engine().frameCount();
-    syncedStep = owner.stepCount();
+    syncedStamp = Transform::anyChangeStamp();
   }
 
   void EnsureSynced() {
-    if (structureDirty || syncedFrame != owner.engine().frameCount() || syncedStep != owner.stepCount()) {
-      Sync(false);
-    }
+    if (structureDirty || syncedStamp != Transform::anyChangeStamp()) Sync(false);
     if (aabbsStale) {
       world.updateAabbs();
       aabbsStale = false;
     }
   }
 
-  // Bullet's semi-implicit Euler drops a falling body g*dt*t/2 too far (2% after
-  // one second). Bodies in free flight get the exact parabola instead; bodies
-  // in contact keep the solver's positions.
+  // Bullet's semi-implicit Euler moves a body by its end-of-step velocity, so a
+  // fall overshoots by g*dt*t/2 (2% after one second). Bodies in free flight
+  // move by the mean of their start and end velocities instead, which is exact
+  // under constant forces; bodies in contact keep the solver's positions.
   void CorrectFreeFlight(float dt) {
     for (auto& b : bodies) b->contact = false;
     int n = dispatcher.getNumManifolds();
@@ -667,9 +672,9 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
       btRigidBody& body = *b.body;
-      if (b.contact || b.kinematic || !body.isActive() || !b.rb->useGravity) continue;
+      if (b.contact || b.kinematic || !body.isActive() || b.moved) continue;
       btTransform frame = body.getWorldTransform();
-      frame.getOrigin() -= body.getGravity() * body.getLinearFactor() * (0.5f * dt * dt);
+      frame.getOrigin() -= (body.getLinearVelocity() - b.startVel) * (0.5f * dt);
       body.setWorldTransform(frame);
       body.setInterpolationWorldTransform(frame);
     }
@@ -826,7 +831,7 @@ struct PhysicsWorld::Impl {
     ColRec* a;
     ColRec* b;
     float minDist = 1e30f;
-    std::vector<ContactPoint> points;  // normals toward a
+    const btPersistentManifold* manifold = nullptr;  // where the pair's points are
   };
 
   struct Event {
@@ -844,43 +849,81 @@ struct PhysicsWorld::Impl {
     return FromBt(b.preVel + b.preAngVel.cross(p - b.preOrigin));
   }
 
+  static std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) { return (a << 32) | (b & 0xffffffffull); }
+
+  static bool IsCompound(const btCollisionObject* o) {
+    return o->getUserIndex() == kTagBody && !static_cast<BodyRec*>(o->getUserPointer())->direct &&
+           static_cast<BodyRec*>(o->getUserPointer())->children.size() > 1;
+  }
+
+  void AddTouch(ColRec* c0, ColRec* c1, float dist, const btPersistentManifold* m) {
+    if (!c0 || !c1 || c0 == c1 || (c0->owner && c0->owner == c1->owner)) return;
+    ColRec* a = c1->id < c0->id ? c1 : c0;
+    ColRec* b = a == c0 ? c1 : c0;
+    std::uint64_t key = PairKey(a->id, b->id);
+    auto [it, fresh] = nowIndex.try_emplace(key, now.size());
+    if (fresh) now.push_back({a, b, dist, m});
+    Touch& t = now[it->second];
+    t.minDist = std::min(t.minDist, dist);
+  }
+
+  // The pair's points from its manifold, normals turned toward `a`.
+  static std::vector<ContactPoint> PointsOf(const Touch& t) {
+    std::vector<ContactPoint> out;
+    const btPersistentManifold* m = t.manifold;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColRec* c0 = Lookup(m->getBody0(), pt.m_index0);
+      ColRec* c1 = Lookup(m->getBody1(), pt.m_index1);
+      bool aIs0 = c0 == t.a && c1 == t.b;
+      if (!aIs0 && !(c1 == t.a && c0 == t.b)) continue;
+      btVector3 normal = aIs0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+      out.push_back({FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), FromBt(normal)});
+    }
+    return out;
+  }
+
+  std::vector<Touch> now;
+  std::unordered_map<std::uint64_t, size_t> nowIndex;
+
   std::vector<Event> GatherContacts() {
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> now;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> order;
+    now.clear();
+    nowIndex.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       int points = m->getNumContacts();
+      if (points == 0) continue;
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      if (!IsCompound(o0) && !IsCompound(o1)) {
+        // One collider on each side: the whole manifold is one pair.
+        float d = 1e30f;
+        for (int j = 0; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
+        AddTouch(Lookup(o0, -1), Lookup(o1, -1), d, m);
+        continue;
+      }
       for (int j = 0; j < points; ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
-        ColRec* c0 = Lookup(m->getBody0(), pt.m_index0);
-        ColRec* c1 = Lookup(m->getBody1(), pt.m_index1);
-        if (!c0 || !c1 || c0 == c1 || (c0->owner && c0->owner == c1->owner)) continue;
-        bool swap = c1->id < c0->id;
-        ColRec* a = swap ? c1 : c0;
-        ColRec* b = swap ? c0 : c1;
-        auto key = std::make_pair(a->id, b->id);
-        auto [it, fresh] = now.try_emplace(key, Touch{a, b});
-        if (fresh) order.push_back(key);
-        Touch& t = it->second;
-        t.minDist = std::min(t.minDist, pt.getDistance());
-        btVector3 normalToA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
-        t.points.push_back({FromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), FromBt(normalToA)});
+        AddTouch(Lookup(o0, pt.m_index0), Lookup(o1, pt.m_index1), pt.getDistance(), m);
       }
     }
     std::vector<Event> events;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, PairInfo> next;
-    for (auto& key : order) {
-      Touch& t = now[key];
+    std::unordered_map<std::uint64_t, PairInfo> next;
+    next.reserve(now.size());
+    std::vector<std::uint64_t> nextOrder;
+    for (const Touch& t : now) {
+      std::uint64_t key = PairKey(t.a->id, t.b->id);
       bool trig = t.a->trigger || t.b->trigger;
-      auto prev = touching.find(key);
-      bool was = prev != touching.end();
+      bool was = touching.count(key) != 0;
       if (!was && t.minDist > (trig ? 0.0f : 0.01f)) continue;
-      next[key] = PairInfo{trig};
+      next.emplace(key, PairInfo{trig});
+      nextOrder.push_back(key);
       if (was) continue;
       Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};
       if (!trig) {
-        e.points = std::move(t.points);
+        e.points = PointsOf(t);
+        if (e.points.empty()) continue;
         btVector3 p = ToBt(e.points.front().point);
         e.va = PreVelocity(t.a, p);
         e.vb = PreVelocity(t.b, p);
@@ -888,13 +931,15 @@ struct PhysicsWorld::Impl {
       events.push_back(std::move(e));
     }
     std::vector<Event> exits;
-    for (auto& [key, info] : touching) {
-      if (next.count(key) || !info.trigger) continue;
-      ColRec* a = FindRec(key.first);
-      ColRec* b = FindRec(key.second);
+    for (std::uint64_t key : touchingOrder) {
+      auto it = touching.find(key);
+      if (it == touching.end() || !it->second.trigger || next.count(key)) continue;
+      ColRec* a = FindRec(key >> 32);
+      ColRec* b = FindRec(key & 0xffffffffull);
       if (a && b) exits.push_back({Event::TriggerExit, a->col, b->col, a->id, b->id, {}, {}, {}});
     }
     touching = std::move(next);
+    touchingOrder = std::move(nextOrder);
     exits.insert(exits.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     return exits;
   }
@@ -996,8 +1041,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   m.CorrectFreeFlight(dt);
   m.WriteBack();
   m.aabbsStale = true;
-  m.syncedFrame = engine().frameCount();
-  m.syncedStep = steps_;
+  m.syncedStamp = Transform::anyChangeStamp();
   auto events = m.GatherContacts();
   m.Deliver(events);
 }

@@ -150,27 +150,28 @@ class SceneManagerModule : public EngineModule {
 
   SceneLoadResult Switch(const ParsedScene& parsed, int index) {
     Engine& e = engine();
-    // Trial build beside the old scene: nothing in it wakes, and a refusal
-    // costs the running scene nothing.
+    // The new scene is built asleep beside the old one: a refusal costs the
+    // running scene nothing, and on success the old one goes before anything
+    // new wakes, so the new scene's awake calls already see its name.
     FrameEvents saved = e.events();
     e.BeginBatch();
-    SceneLoadResult trial = BuildScene(e, parsed);
-    if (trial.ok) {
-      for (GameObject* g : trial.roots)
-        if (g->alive()) e.DestroyImmediate(*g);
-      for (GameObject* g : trial.templates)
-        if (g->alive()) e.DestroyImmediate(*g);
-    }
-    e.EndBatch();
-    e.events() = saved;
-    if (!trial.ok) return trial;
-    e.UnloadScene();
     SceneLoadResult r = BuildScene(e, parsed);
-    if (r.ok) {
-      activeIndex = index;
-      activeName = index >= 0 && index < static_cast<int>(List().scenes.size()) ? List().scenes[index].name : "";
-      haveScene = true;
+    if (!r.ok) {
+      for (GameObject* g : r.roots)
+        if (g->alive()) e.DestroyImmediate(*g);
+      for (GameObject* g : r.templates)
+        if (g->alive()) e.DestroyImmediate(*g);
+      e.EndBatch();
+      e.events() = saved;
+      return r;
     }
+    std::vector<GameObject*> keep = r.roots;
+    keep.insert(keep.end(), r.templates.begin(), r.templates.end());
+    e.UnloadScene(keep);
+    activeIndex = index;
+    activeName = index >= 0 && index < static_cast<int>(List().scenes.size()) ? List().scenes[index].name : "";
+    haveScene = true;
+    e.EndBatch();
     return r;
   }
 };

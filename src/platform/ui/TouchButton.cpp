@@ -3,6 +3,7 @@
 #include "platform/ui/TouchButton.h"
 
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Draw2D.h"
 #include "platform/ui/UIModule.h"
@@ -13,6 +14,7 @@ ENG_COMPONENT(TouchButton, 0);
 
 void TouchButton::Reflect(ClassBuilder<TouchButton>& b) {
   b.Field("buttonName", &TouchButton::buttonName);
+  b.Field("engineButton", &TouchButton::engineButton);
   b.Field("label", &TouchButton::label);
   b.Field("color", &TouchButton::color);
   b.Field("pressedColor", &TouchButton::pressedColor);
@@ -25,6 +27,7 @@ void TouchButton::Awake() { gameObject().engine().Module<UIModule>(); }
 void TouchButton::ResetButton() {
   holds_ = 0;
   if (!buttonName.empty()) VirtualInput::ResetButton(buttonName);
+  if (!engineButton.empty()) Input::SetScreenButton(engineButton, false);
 }
 
 void TouchButton::OnDisable() {
@@ -32,12 +35,16 @@ void TouchButton::OnDisable() {
 }
 
 void TouchButton::OnPointerDown(const PointerEventData&) {
-  if (++holds_ == 1 && !buttonName.empty()) VirtualInput::SetButtonDown(buttonName);
+  if (++holds_ != 1) return;
+  if (!buttonName.empty()) VirtualInput::SetButtonDown(buttonName);
+  if (!engineButton.empty()) Input::SetScreenButton(engineButton, true);
 }
 
 void TouchButton::OnPointerUp(const PointerEventData&) {
   if (holds_ == 0) return;
-  if (--holds_ == 0 && !buttonName.empty()) VirtualInput::SetButtonUp(buttonName);
+  if (--holds_ != 0) return;
+  if (!buttonName.empty()) VirtualInput::SetButtonUp(buttonName);
+  if (!engineButton.empty()) Input::SetScreenButton(engineButton, false);
 }
 
 void TouchButton::DrawUI(const UIRect& r, float scale) {

@@ -18,6 +18,9 @@ class TouchButton : public Component, public IPointerDownHandler, public IPointe
                     public IUIDrawable {
  public:
   std::string buttonName;
+  // Optional engine button ("Fire1", "Fire2") held along with buttonName, for
+  // readers of the engine's own buttons.
+  std::string engineButton;
   std::string label;
   Color color{1, 1, 1, 0.35f};
   Color pressedColor{1, 1, 1, 0.7f};

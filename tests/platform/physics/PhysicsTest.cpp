@@ -103,11 +103,12 @@ TEST_F(PhysicsTest, ForceModesAgainstMassTwo) {
   struct Case {
     ForceMode mode;
     float expected;  // velocity along x after one 0.02 s step from a push of 4
+    float steps;     // distance covered in two steps, in units of expected * dt
   } cases[] = {
-      {ForceMode::Force, 4.0f / 2.0f * 0.02f},
-      {ForceMode::Acceleration, 4.0f * 0.02f},
-      {ForceMode::Impulse, 4.0f / 2.0f},
-      {ForceMode::VelocityChange, 4.0f},
+      {ForceMode::Force, 4.0f / 2.0f * 0.02f, 1.5f},  // accelerating through the first step
+      {ForceMode::Acceleration, 4.0f * 0.02f, 1.5f},
+      {ForceMode::Impulse, 4.0f / 2.0f, 2.0f},        // at full speed from the start
+      {ForceMode::VelocityChange, 4.0f, 2.0f},
   };
   for (const Case& c : cases) {
     Engine e;
@@ -121,7 +122,7 @@ TEST_F(PhysicsTest, ForceModesAgainstMassTwo) {
     // A force lasts one step; what it gave is kept, nothing more is added.
     Steps(e, 1);
     EXPECT_NEAR(rb.velocity().x, c.expected, 1e-4f);
-    EXPECT_NEAR(go.transform().position().x, c.expected * 0.02f * 2.0f, 1e-4f);
+    EXPECT_NEAR(go.transform().position().x, c.expected * 0.02f * c.steps, 1e-4f);
   }
 }
 
@@ -245,6 +246,32 @@ TEST_F(PhysicsTest, KinematicBodyTriggersStaticTriggerAndChildColliderReportsToB
   EXPECT_EQ(partLog.enters, 1);
   EXPECT_EQ(moverLog.enters, 1);
   EXPECT_EQ(moverLog.exits, 1);
+}
+
+TEST_F(PhysicsTest, TriggerRidingOnBodySensesStaticSolidAndNeverItsOwnBody) {
+  Engine e;
+  GameObject& post = Box(e, "Post", {0, 0, 0}, {1, 4, 1});
+  auto& postLog = post.AddComponent<ContactRecorder>();
+  GameObject& drone = Box(e, "Drone", {-6, 0, 0}, {0.5f, 0.5f, 0.5f});
+  drone.transform().SetPosition({-6, 3, 0});  // its solid box passes above the post
+  Rigidbody& rb = Body(drone, 1, false);
+  auto& droneLog = drone.AddComponent<ContactRecorder>();
+  GameObject& sensor = e.CreateObject("Sensor", &drone.transform());
+  sensor.transform().SetLocalPosition({0, -1.5f, 0});
+  auto& sphere = sensor.AddComponent<SphereCollider>();
+  sphere.isTrigger = true;
+  sphere.radius = 0.6f;
+  EXPECT_EQ(sphere.attachedRigidbody(), &rb);
+  Steps(e, 1);
+  rb.SetVelocity({4, 0, 0});
+  RunFor(e, 3.0);
+  EXPECT_GT(drone.transform().position().x, 5.0f);
+  EXPECT_NEAR(rb.velocity().x, 4.0f, 1e-4f);  // nothing solid was touched
+  EXPECT_EQ(postLog.enters, 1);
+  EXPECT_EQ(postLog.exits, 1);
+  EXPECT_EQ(droneLog.enters, 1);  // the body's object hears its child's trigger
+  EXPECT_EQ(droneLog.exits, 1);
+  EXPECT_EQ(postLog.collisions + droneLog.collisions, 0);
 }
 
 TEST_F(PhysicsTest, NoTriggerLeftWhenDeactivatedOrDestroyed) {
@@ -390,8 +417,8 @@ TEST_F(PhysicsTest, QueryTableWithMasksTriggersAndOrder) {
       {{0, 1, 2}, 0.5f, Physics::AllLayers, {}},  // only the trigger is there
       {{0, 1.5f, 4}, 1.0f, Physics::DefaultRaycastLayers, {"WallA"}},
       {{0, 1.5f, 3.6f}, 1.0f, Physics::AllLayers, {"Ghost", "WallA"}},
-      {{0, 1.5f, 3.8f}, 1.0f, Physics::AllLayers, {"WallA", "Ghost"}},
-      {{0, 0.5f, 4}, 1.0f, Physics::DefaultRaycastLayers, {"Ground", "WallA"}},
+      {{0, 1.5f, 3.9f}, 1.0f, Physics::AllLayers, {"WallA", "Ghost"}},
+      {{0, 0.4f, 4}, 1.0f, Physics::DefaultRaycastLayers, {"Ground", "WallA"}},
       {{0, 1, 9}, 0.6f, Physics::DefaultRaycastLayers, {"WallB"}},
       {{0, 1, 9}, 0.6f, only9, {}},
   };

@@ -1,0 +1,45 @@
+// Weapon pickup. The bazooka level watches the stored key every frame rather
+// than being told of the purchase, so a purchase made in an earlier mission
+// completes the objective as soon as it becomes active.
+#include "mission/WeaponPickUp.h"
+
+#include "mission/GameManager.h"
+#include "platform/physics/Collider.h"
+#include "ui/CoinStore.h"
+#include "ui/UIManager1.h"
+
+namespace game {
+
+void WeaponPickUp::OnTriggerEnter(eng::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  GameManager& gm = GameManager::instance.Checked();
+  if (gm.currentLevel == 2) CoinStore::Set(keys::ActivateWeaponControl, 1);
+  if (gm.currentLevel == 4 && CoinStore::Get(keys::BazookaUpgraded) == 0) {
+    gm.GetComponent<UIManager1>()->ShowBuyBazookaDialog();
+    return;
+  }
+  WeaponStep();
+  gameObject().SetActive(false);
+}
+
+void WeaponPickUp::Update() {
+  if (CoinStore::Get(keys::BazookaUpgraded) == 1 && GameManager::instance->currentLevel == 4 && once) {
+    once = false;
+    WeaponStep();
+  }
+}
+
+void WeaponPickUp::WeaponStep() {
+  GameManager& gm = GameManager::instance.Checked();
+  gm.updateOnce = true;
+  gm.UpdateObjective();
+  // The objective just completed leaves the chain.
+  const int done = gm.objCount - 1;
+  if (done >= 0 && done < static_cast<int>(gm.levelObj.size())) gm.levelObj[static_cast<size_t>(done)].Reset();
+}
+
+void WeaponPickUp::Reflect(eng::ClassBuilder<WeaponPickUp>& b) { b.Field("once", &WeaponPickUp::once); }
+
+ENG_COMPONENT(WeaponPickUp, 0);
+
+}  // namespace game

@@ -1,0 +1,38 @@
+// Store access for the progress keys and the saturating coin sum. Kept apart
+// from any component so the host reward callback can bind it without holding
+// a scene object that a scene load would remove.
+#include "ui/CoinStore.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/store/Store.h"
+
+namespace game {
+
+int CoinStore::Get(const std::string& key) {
+  const eng::Store* s = eng::Store::Current();
+  return s ? s->GetInt(key) : 0;
+}
+
+void CoinStore::Set(const std::string& key, int value) {
+  if (eng::Store* s = eng::Store::Current()) s->SetInt(key, value);
+}
+
+void CoinStore::Save() {
+  if (eng::Store* s = eng::Store::Current()) s->Save();
+}
+
+int CoinStore::SaturatingAdd(int a, int b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b);
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
+void CoinStore::AddCoins(int num) {
+  Set(keys::Coins, SaturatingAdd(num, Get(keys::Coins)));
+  Save();
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+// The stored progress keys and the coin arithmetic every screen shares. Coins
+// are 32-bit in the store, so every addition saturates at the 32-bit limits
+// rather than wrapping a rich player into debt (or a debtor into riches).
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// Keys of the persistent store, as the store files spell them.
+namespace keys {
+inline constexpr const char* CurrentLevel = "CurrentLevel";
+inline constexpr const char* UnlockLevels = "UnlockLevels";
+inline constexpr const char* Coins = "Coins";
+inline constexpr const char* BazookaUpgraded = "BazookaUpgraded";
+inline constexpr const char* ActivateWeaponControl = "ActivateWeaponControl";
+inline constexpr const char* gunLevel = "gunLevel";
+inline constexpr const char* showHelp = "showHelp";
+inline constexpr const char* GameStarted = "GameStarted";
+inline constexpr const char* IsFirstTime = "IsFirstTime";
+}  // namespace keys
+
+class CoinStore {
+ public:
+  // The running game's store; an absent key, or no store at all, reads 0 and
+  // writes go nowhere, so a screen without a store still plays.
+  static int Get(const std::string& key);
+  static void Set(const std::string& key, int value);
+  static void Save();
+
+  // a + b clamped to the 32-bit range.
+  static int SaturatingAdd(int a, int b);
+
+  // The level selection's host reward: "Coins" := num + "Coins" (saturated),
+  // saved at once. Holds no scene object, so the host's reward registration
+  // may outlive the screen that made it.
+  static void AddCoins(int num);
+};
+
+}  // namespace game

@@ -1,0 +1,62 @@
+// Landing: gravity takes the plane, the body mesh is levelled, the spot goes
+// dark, and after the roll-out the objective and the stage move on. On the
+// last level the plane stays in view one more second before it is hidden.
+#include "vehicles/PlaneLandingSpot.h"
+
+#include "mission/GameManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicles/PlaneController.h"
+
+namespace game {
+
+namespace {
+constexpr float kRollOut = 4.0f;
+constexpr float kLastLevelLinger = 1.0f;
+constexpr int kLastLevel = 9;
+}  // namespace
+
+void PlaneLandingSpot::OnTriggerEnter(eng::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  if (!once) return;
+  once = false;
+  GameManager& hub = GameManager::instance.Checked();
+  eng::GameObject& plane = hub.activePlayer.Checked();
+  plane.GetComponent<PlaneController>()->SetEnabled(false);
+  plane.GetComponent<eng::Rigidbody>()->useGravity = true;
+  if (auto controller = plane.GetComponent<PlaneController>()) {
+    controller->planeBody->SetLocalRotation(eng::Quaternion::identity());
+  }
+  gameObject().SetActive(false);
+  Invoke("UpdateObj", kRollOut);
+}
+
+void PlaneLandingSpot::UpdateObj() {
+  GameManager& hub = GameManager::instance.Checked();
+  if (hub.activePlayer->GetComponent<PlaneController>() && hub.currentLevel == kLastLevel) {
+    Invoke("DisablePlaneNow", kLastLevelLinger);
+  } else {
+    hub.activePlayer->SetActive(false);
+  }
+  hub.updateOnce = true;
+  hub.UpdateObjective();
+  hub.UpdatePlayerCount();
+  hub.SetPlayer();
+  const int done = hub.objCount - 1;
+  if (done >= 0 && done < static_cast<int>(hub.levelObj.size())) hub.levelObj[static_cast<size_t>(done)].Reset();
+}
+
+void PlaneLandingSpot::DisablePlaneNow() {
+  GameManager& hub = GameManager::instance.Checked();
+  if (hub.activePlayer) hub.activePlayer->SetActive(false);
+}
+
+void PlaneLandingSpot::Reflect(eng::ClassBuilder<PlaneLandingSpot>& b) {
+  b.Field("once", &PlaneLandingSpot::once)
+      .Op("UpdateObj", &PlaneLandingSpot::UpdateObj)
+      .Op("DisablePlaneNow", &PlaneLandingSpot::DisablePlaneNow);
+}
+
+ENG_COMPONENT(PlaneLandingSpot, 0);
+
+}  // namespace game

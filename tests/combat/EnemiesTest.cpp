@@ -1,0 +1,243 @@
+// Enemy soldiers and grounded gunners: shot spacing, level muzzles, the
+// reaction to the player's death, the kill report and removal, and the
+// gunner's squared-distance range.
+#include <gtest/gtest.h>
+
+#include "combat/CombatWorld.h"
+
+namespace combattest {
+namespace {
+
+// Game times of every shot over `seconds`.
+std::vector<double> ShotTimes(CombatWorld& w, double seconds) {
+  std::vector<double> times;
+  const double end = w.engine.time() + seconds;
+  while (w.engine.time() < end - 1e-6) {
+    w.Step();
+    for (int i = 0; i < w.SpawnedThisFrame("Shot"); ++i) times.push_back(w.engine.time());
+  }
+  return times;
+}
+
+TEST(SoldierShots, ShotsAreMoreThanTwiceTheFireRateApart) {
+  const struct {
+    float fireRate;
+    double seconds;
+    size_t shots;
+    double spacing;
+  } cases[] = {{0.5f, 3.5, 3, 1.0}, {0.25f, 2.2, 4, 0.5}, {1.0f, 4.5, 2, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fireRate);
+    CombatWorld w;
+    w.RunFor(1.2);  // past the first mark + rate
+    w.Soldier({0, 0, 6}, 100, c.fireRate);
+    const auto times = ShotTimes(w, c.seconds);
+    ASSERT_EQ(times.size(), c.shots);
+    for (size_t i = 1; i < times.size(); ++i) {
+      EXPECT_GT(times[i] - times[i - 1], c.spacing - 1e-4) << i;
+      EXPECT_LE(times[i] - times[i - 1], c.spacing + kFrame + 1e-4) << i;
+    }
+  }
+}
+
+TEST(SoldierShots, SoundsFollowTheirOwnSpacingAndAMissingSourceIsSilent) {
+  CombatWorld w;
+  w.RunFor(1.2);
+  EnemyController& e = w.Soldier({0, 0, 6}, 100, 0.5f);
+  e.fireRateSound = 0.25f;
+  auto& source = e.gameObject().AddComponent<AudioSource>();
+  source.playOnAwake = false;
+  e.gunSound = TestClip("gun");
+  int sounds = 0;
+  for (int i = 0; i < 90; ++i) {
+    w.Step();
+    sounds += static_cast<int>(source.oneShots().size() > 0 && source.oneShots().back().position < 1e-3);
+  }
+  EXPECT_GE(sounds, 3);
+
+  CombatWorld silent;
+  silent.RunFor(1.2);
+  silent.Soldier({0, 0, 6}, 100, 0.5f).gunSound = TestClip("gun");
+  EXPECT_EQ(ShotTimes(silent, 1.5).size(), 2u) << "shoots without a source";
+}
+
+TEST(SoldierAim, ShotsLeaveLevelAlongTheBearingToThePlayer) {
+  CombatWorld w;
+  w.character->transform().SetPosition({4, 6, 4});
+  w.RunFor(1.2);
+  EnemyController& e = w.Soldier({0, 0, 0});
+  w.Step();
+  const Vector3 muzzle = e.bulletSpawnLocation->eulerAngles();
+  EXPECT_NEAR(muzzle.x, 0, 1e-3f);
+  EXPECT_NEAR(muzzle.z, 0, 1e-3f);
+  EXPECT_NEAR(muzzle.y, 45, 0.5f);
+  const Vector3 f = e.transform().forward();
+  EXPECT_GT(f.y, 0.3f) << "the soldier itself looks up at the player";
+}
+
+TEST(SoldierAim, VehiclesAndOutOfRangePlayersAreNotEngaged) {
+  const struct {
+    const char* what;
+    Vector3 playerPos;
+    bool removeMovementInput;
+    bool engaged;
+  } cases[] = {
+      {"in range", {0, 0, 6}, false, true},
+      {"out of range", {0, 0, 14}, false, false},
+      {"no movement input (a vehicle)", {0, 0, 6}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CombatWorld w;
+    w.character->transform().SetPosition(c.playerPos);
+    if (c.removeMovementInput) w.engine.Destroy(*w.userControl);
+    w.RunFor(1.2);
+    EnemyController& e = w.Soldier({0, 0, 0});
+    const auto shots = ShotTimes(w, 1.0);
+    EXPECT_EQ(!shots.empty(), c.engaged);
+    EXPECT_EQ(e.enemy_Anim->GetBool("PlayerInRange"), c.engaged);
+  }
+}
+
+TEST(SoldierAim, SoldiersStandDownOnceThePlayerIsDead) {
+  CombatWorld w;
+  w.RunFor(1.2);
+  EnemyController& e = w.Soldier({0, 0, 6});
+  w.RunFor(1.0);
+  ASSERT_TRUE(e.enemy_Anim->GetBool("PlayerInRange"));
+  w.player->ReducePlayerHealth(1000);
+  w.Step();
+  EXPECT_FALSE(e.once);
+  EXPECT_FALSE(e.enemy_Anim->GetBool("PlayerInRange"));
+  e.enemy_Anim->SetBool("PlayerInRange", true);  // anything later sticks: the reaction ran once
+  const Quaternion facing = e.transform().rotation();
+  w.character->transform().SetPosition({5, 0, 0});
+  const auto shots = ShotTimes(w, 2.0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_LT(Quaternion::Angle(facing, e.transform().rotation()), 1e-3f) << "no more turning";
+  EXPECT_TRUE(e.enemy_Anim->GetBool("PlayerInRange"));
+}
+
+TEST(SoldierDeath, AKillIsReportedAtOnceAndTheSoldierGoesTwoSecondsLater) {
+  CombatWorld w;
+  w.Step();
+  GameObject& group = w.engine.CreateObject("Group1");
+  EnemyController& e = w.Soldier({0, 0, 30}, 20);
+  e.transform().SetParent(&group.transform());
+  Ref<GameObject> soldier(e.gameObject());
+  w.Step();
+  e.ReduceEnemyHealth(15);
+  EXPECT_FALSE(e.enemyDead);
+  e.ReduceEnemyHealth(15);
+  EXPECT_TRUE(e.enemyDead);
+  EXPECT_FLOAT_EQ(e.enemyHealth, 0);
+  EXPECT_TRUE(w.gm->IsInvoking("CheckEnemyDead"));
+  w.gm->CancelInvoke("CheckEnemyDead");
+  e.ReduceEnemyHealth(15);
+  EXPECT_FLOAT_EQ(e.enemyHealth, 0);
+  EXPECT_FALSE(w.gm->IsInvoking("CheckEnemyDead")) << "a second kill reports nothing";
+  w.RunFor(1.9);
+  EXPECT_TRUE(soldier);
+  w.RunFor(0.2);
+  EXPECT_FALSE(soldier);
+  EXPECT_EQ(group.transform().childCount(), 0);
+}
+
+struct GunnerWorld : CombatWorld {
+  EnemyFireGrounded* gunner = nullptr;
+  Animator* gunnerAnim = nullptr;
+  GameObject* barCanvas = nullptr;
+  Slider* bar = nullptr;
+  GunnerWorld() {
+    RunFor(1.2);
+    GameObject& group = engine.CreateObject("Gunners");
+    GameObject& go = engine.CreateObject("Gunner", &group.transform());
+    go.AddComponent<CapsuleCollider>();
+    gunnerAnim = &go.AddComponent<Animator>();
+    gunnerAnim->controller = Controller(R"({"name":"G","parameters":[{"name":"Shoot","type":"bool"},
+      {"name":"Dead","type":"trigger"}],"states":[{"name":"Idle","clip":{"name":"i","length":1}}]})");
+    barCanvas = &Child("HealthCanvas", go, {0, 2.2f, 0});
+    bar = &barCanvas->AddComponent<Slider>();
+    bar->maxValue = 50;
+    GameObject& muzzle = Child("Muzzle", go, {0, 1.2f, 0.5f});
+    gunner = &go.AddComponent<EnemyFireGrounded>();
+    gunner->bullet = ShotTemplate();
+    gunner->bulletSpawnLocation = muzzle.transform();
+    gunner->fireRate = 0.5f;
+    gunner->fireRateSound = 0.5f;
+    gunner->maxRange = 400;
+    gunner->target = character->transform();
+    gunner->enemyHealth = 50;
+    gunner->mainCanvas = *barCanvas;
+    gunner->healthSlider = *bar;
+    gunner->blast = engine.CreateTemplate("Blast");
+  }
+};
+
+TEST(GunnerRange, RangeIsTheSquaredDistance) {
+  const struct {
+    float distance;
+    bool firing;
+  } cases[] = {{19.9f, true}, {20.0f, false}, {20.1f, false}, {5, true}, {399, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    GunnerWorld w;
+    w.character->transform().SetPosition({0, 0, c.distance});
+    const auto shots = ShotTimes(w, 0.5);
+    EXPECT_EQ(w.gunner->isInRange, c.firing);
+    EXPECT_EQ(w.gunner->startFire, c.firing);
+    EXPECT_EQ(w.gunnerAnim->GetBool("Shoot"), c.firing);
+    EXPECT_EQ(!shots.empty(), c.firing);
+  }
+}
+
+TEST(GunnerRange, LeavingRangeSwitchesTheAnimationOffAndRearmsIt) {
+  GunnerWorld w;
+  w.character->transform().SetPosition({0, 3, 10});
+  w.Step(2);
+  EXPECT_TRUE(w.gunner->startFire);
+  EXPECT_FALSE(w.gunner->triggerAnime);
+  const Vector3 e = w.gunner->transform().eulerAngles();
+  EXPECT_NEAR(e.x, 0, 1e-3f) << "yaw only";
+  EXPECT_NEAR(w.gunner->bulletSpawnLocation->eulerAngles().x, 0, 1e-3f);
+  w.character->transform().SetPosition({0, 0, 25});
+  w.Step();
+  EXPECT_FALSE(w.gunner->startFire);
+  EXPECT_FALSE(w.gunnerAnim->GetBool("Shoot"));
+  EXPECT_TRUE(w.gunner->triggerAnime);
+}
+
+TEST(GunnerDeath, ADeadGunnerExplodesDropsItsColliderAndIsRemoved) {
+  GunnerWorld w;
+  w.character->transform().SetPosition({0, 0, 10});
+  w.Step();
+  Ref<GameObject> gunner(w.gunner->gameObject());
+  w.gunner->ReduceEnemyHealth(30);
+  EXPECT_FLOAT_EQ(w.bar->value, 20);
+  EXPECT_FALSE(w.gunner->dead);
+  w.gunner->ReduceEnemyHealth(30);
+  EXPECT_TRUE(w.gunner->dead);
+  EXPECT_FALSE(w.barCanvas->activeSelf());
+  EXPECT_FALSE(gunner->GetComponent<CapsuleCollider>()->enabled());
+  EXPECT_EQ(gunner->transform().parent(), nullptr);
+  EXPECT_FALSE(w.gm->IsInvoking("CheckEnemyDead")) << "gunners do not report";
+  EXPECT_EQ(w.CountRoots("Blast"), 1);
+  const auto shots = ShotTimes(w, 1.0);
+  EXPECT_TRUE(shots.empty()) << "in range it does nothing more";
+  w.RunFor(1.5);
+  EXPECT_EQ(w.CountRoots("Blast"), 0);
+  EXPECT_TRUE(gunner);
+  w.RunFor(0.6);
+  EXPECT_FALSE(gunner);
+}
+
+TEST(GunnerRange, GunnersIgnoreThePlayersDeath) {
+  GunnerWorld w;
+  w.character->transform().SetPosition({0, 0, 10});
+  w.player->ReducePlayerHealth(1000);
+  const auto shots = ShotTimes(w, 1.5);
+  EXPECT_FALSE(shots.empty());
+}
+
+}  // namespace
+}  // namespace combattest

@@ -1,0 +1,185 @@
+// The level selection as the player sees it: the coin line and which level
+// buttons open, fixed at the screen's start; choosing a level and going back;
+// the host's coin reward, stored at once and shown on the next visit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuWorld.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "ui/LevelSelection.h"
+
+namespace menutest {
+namespace {
+
+std::string Btn(int number) { return "Canvas/Levels/Level" + std::to_string(number); }
+
+std::string CoinLine(Run& run) { return run.At("Canvas/CoinsText").GetComponent<Text>()->text; }
+
+TEST(LevelSelectionTest, CoinLineAndOpenLevelsFollowTheStoreAtStart) {
+  struct Case {
+    const char* what;
+    bool setUnlock;
+    int unlock;
+    int coins;
+    int open;  // buttons 1..open interactable
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"fresh store", false, 0, 0, 1, "$ : 0"},
+      {"mark 4", true, 4, 65000, 5, "$ : 65000"},
+      {"all unlocked", true, 9, 140000, 10, "$ : 140000"},
+      {"negative mark opens none", true, -1, -20, 0, "$ : -20"},
+      {"mark past the last level", true, 42, 2147483647, 10, "$ : 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install install;
+    if (c.setUnlock) install.store->SetInt("UnlockLevels", c.unlock);
+    if (c.coins != 0) install.store->SetInt("Coins", c.coins);
+    Run run;
+    run.Start("LevelSelection");
+    run.Frames(2);
+    EXPECT_EQ(CoinLine(run), c.line);
+    for (int n = 1; n <= 10; ++n) {
+      const bool open = n <= c.open;
+      EXPECT_EQ(run.ButtonAt(Btn(n)).interactable, open) << "level " << n;
+      // The padlock shows on exactly the locked ones.
+      EXPECT_EQ(run.At(Btn(n) + "/Lock").activeSelf(), !open) << "level " << n;
+    }
+    EXPECT_TRUE(Application::neverSleep());
+  }
+}
+
+TEST(LevelSelectionTest, ChoosingALevelStoresItsIndexTellsTheHostAndLoadsTheMission) {
+  struct Case {
+    int number;
+    int stored;
+  };
+  for (const Case c : {Case{1, 0}, Case{3, 2}, Case{10, 9}}) {
+    SCOPED_TRACE(c.number);
+    Install install;
+    install.store->SetInt("UnlockLevels", 9);
+    Run run;
+    run.Start("LevelSelection");
+    run.Frames(2);
+    EXPECT_FALSE(run.At("Canvas/LoadingDialog").activeSelf());
+    run.Click(Btn(c.number));
+    EXPECT_EQ(install.store->GetInt("CurrentLevel"), c.stored);
+    EXPECT_FALSE(install.SavedHas("CurrentLevel"));  // no save of its own
+    EXPECT_TRUE(run.At("Canvas/LoadingDialog").activeInHierarchy());
+    EXPECT_EQ(TestHost::invoked(), std::vector<std::string>{"ClickSelectLevel" + std::to_string(c.number)});
+    EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
+    EXPECT_NE(run.engine.FindByPath("MissionStandIn"), nullptr);
+  }
+}
+
+TEST(LevelSelectionTest, ALockedButtonDoesNothing) {
+  Install install;
+  Run run;
+  run.Start("LevelSelection");
+  run.Frames(2);
+  run.Click(Btn(2));
+  run.Frames(30);
+  EXPECT_FALSE(install.store->HasKey("CurrentLevel"));
+  EXPECT_TRUE(TestHost::invoked().empty());
+  EXPECT_EQ(SceneManager::activeSceneName(), "LevelSelection");
+}
+
+TEST(LevelSelectionTest, SliderFollowsTheLoadWhichIsNotHeld) {
+  Install install;
+  Run run;
+  run.Start("LevelSelection");
+  run.Frames(2);
+  auto& ls = run.At("LevelSelection").GetComponent<game::LevelSelection>().Checked();
+  Slider& slider = run.At("Canvas/LoadingDialog/LoadingSlider").GetComponent<Slider>().Checked();
+  run.Click("Canvas/BackBtn");
+  EXPECT_EQ(TestHost::invoked(), std::vector<std::string>{"ReturnBtn"});
+  ASSERT_TRUE(ls.asyncLevelLoad);
+  EXPECT_TRUE(ls.asyncLevelLoad->allowSceneActivation);
+  float last = 0;
+  while (SceneManager::activeSceneName() == "LevelSelection" && run.engine.frameCount() < 200) {
+    run.Frames(1);
+    if (SceneManager::activeSceneName() != "LevelSelection") break;
+    EXPECT_GE(slider.value, last);
+    EXPECT_FLOAT_EQ(slider.value, std::min(ls.asyncLevelLoad->progress, 1.0f));
+    last = slider.value;
+  }
+  EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+  run.Frames(1);
+  // The main menu reports its own build index when it opens.
+  EXPECT_EQ(TestHost::invoked(), (std::vector<std::string>{"ReturnBtn", "Load2"}));
+}
+
+TEST(LevelSelectionTest, MissingSliderLogsEachPhysicsStepAndTheLoadGoesOn) {
+  Install install;
+  Run run;
+  run.Start("LevelSelection");
+  run.Frames(2);
+  auto& ls = run.At("LevelSelection").GetComponent<game::LevelSelection>().Checked();
+  ls.LoadingSlider.Reset();
+  Log::Clear();
+  run.Click("Canvas/BackBtn");
+  EXPECT_TRUE(run.FramesUntilScene("MainMenu", 30));
+  EXPECT_GE(Log::Count("Async not loaded!"), 1);
+}
+
+TEST(LevelSelectionTest, HostRewardIsStoredAtOnceAndShownOnTheNextVisit) {
+  Install install;
+  Run run;
+  run.Start("Splash");  // the receiver lives on the first scene
+  run.Frames(1);
+  SceneManager::LoadScene("LevelSelection");
+  ASSERT_TRUE(run.FramesUntilScene("LevelSelection", 5));
+  run.Frames(2);
+  EXPECT_EQ(CoinLine(run), "$ : 0");
+
+  EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), 1);
+  EXPECT_EQ(install.store->GetInt("Coins"), 500);
+  EXPECT_EQ(install.Saved("Coins"), 500);  // saved at once
+  EXPECT_TRUE(Log::Contains("自定义:500"));
+  run.Frames(30);
+  EXPECT_EQ(CoinLine(run), "$ : 0");  // not redrawn while open
+
+  run.Click("Canvas/BackBtn");
+  ASSERT_TRUE(run.FramesUntilScene("MainMenu", 30));
+  // The registration outlives the screen that made it; coins still land.
+  EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm250"), 1);
+  EXPECT_EQ(install.Saved("Coins"), 750);
+
+  run.Frames(2);
+  run.Click("Canvas/PlayBtn");
+  ASSERT_TRUE(run.FramesUntilScene("LevelSelection", 60));
+  run.Frames(2);
+  EXPECT_EQ(CoinLine(run), "$ : 750");
+}
+
+TEST(LevelSelectionTest, RewardsSaturateAtTheLimitsOfTheStore) {
+  Install install;
+  install.store->SetInt("Coins", 2147483000);
+  Run run;
+  run.Start("Splash");
+  run.Frames(1);
+  SceneManager::LoadScene("LevelSelection");
+  ASSERT_TRUE(run.FramesUntilScene("LevelSelection", 5));
+  TestHost::Send("AndroidMsg", "CustomReward", "coinm1000");
+  EXPECT_EQ(install.Saved("Coins"), 2147483647);
+  TestHost::Send("AndroidMsg", "CustomReward", "coinm-2147483648");
+  EXPECT_EQ(install.Saved("Coins"), -1);
+}
+
+TEST(LevelSelectionTest, WithoutAReceiverTheScreenStillWorks) {
+  Install install;
+  Run run;
+  run.Start("LevelSelection");  // no splash: nobody to register with
+  run.Frames(2);
+  EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), 0);
+  EXPECT_EQ(install.store->GetInt("Coins"), 0);
+  run.Click(Btn(1));
+  EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
+}
+
+}  // namespace
+}  // namespace menutest
