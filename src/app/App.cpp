@@ -5,9 +5,11 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/TraceWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -63,7 +65,8 @@ int RunGame(const AppOptions& opt) {
   }
   if (!opt.inputScript.empty()) script.Attach(engine);
 
-  const std::string first = opt.scene.empty() ? eng::SceneManager::SceneNameAt(0) : opt.scene;
+  std::string first = opt.scene.empty() ? eng::SceneManager::SceneNameAt(0) : opt.scene;
+  if (opt.autoplay && opt.scene.empty()) first = "GamePlay";
   if (first.empty()) {
     eng::Log::Error("game: the build list has no scenes");
     return 1;
@@ -72,6 +75,14 @@ int RunGame(const AppOptions& opt) {
   if (!loaded.ok) {
     eng::Log::Error(loaded.error);
     return 1;
+  }
+  if (opt.autoplay) {
+    std::string error;
+    int level = opt.level >= 0 ? opt.level : store.GetInt("CurrentLevel");
+    if (!Autoplay::Attach(engine, level, error)) {
+      eng::Log::Error("autoplay: " + error);
+      return 1;
+    }
   }
 
   using Clock = std::chrono::steady_clock;
@@ -89,6 +100,7 @@ int RunGame(const AppOptions& opt) {
     engine.Step(dt);
     trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
     if (eng::Application::quitRequested()) break;
+    if (opt.autoplay && Autoplay::finished()) break;
     if (!opt.headless) {
       int target = eng::Application::targetFrameRate();
       if (target > 0) {
@@ -99,6 +111,11 @@ int RunGame(const AppOptions& opt) {
     }
   }
 
+  if (opt.autoplay) {
+    std::string result = Autoplay::resultLine();
+    std::printf("%s\n", result.empty() ? "unfinished" : result.c_str());
+    std::fflush(stdout);
+  }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
   eng::Log::SetListener({});
   eng::Host::SetObserver({});

@@ -25,6 +25,8 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
         if (v.rfind("log:", 0) == 0 && v.size() > 4) return "";
         return "must be none or log:FILE";
       });
+  app.add_flag("--autoplay", out.autoplay,
+               "Let the bot play the level (--level, else the stored one) and print the result");
   std::uint32_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
 

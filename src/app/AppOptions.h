@@ -21,6 +21,7 @@ struct AppOptions {
   std::string screenshot;
   std::string host = "none";
   std::optional<std::uint32_t> seed;
+  bool autoplay = false;     // the bot plays the level
 };
 
 // Fills `out` from the arguments. Returns -1 to go on running, or the exit

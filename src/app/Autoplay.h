@@ -1,0 +1,25 @@
+// The bot: plays a level through the virtual input layer only, the same
+// stick, buttons and look a player has, following the route stored with the
+// level's data, and reports one result line when the mission ends.
+#pragma once
+
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace game {
+
+class Autoplay {
+ public:
+  // Installs the bot on the engine for level index `level`. False with a
+  // reason when the level has no route.
+  static bool Attach(eng::Engine& engine, int level, std::string& error);
+  // True once the mission has been won or lost (and the result is known).
+  static bool finished();
+  // "won|lost, game seconds used, coins after" as one line.
+  static std::string resultLine();
+};
+
+}  // namespace game
