@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -88,7 +89,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   bool inUpdateList_ = false;
-  std::vector<std::uint64_t> invokes_;  // pending delayed-call ids
+  std::unordered_set<std::uint64_t> invokes_;  // pending delayed-call ids
   int routines_ = 0;                    // running routine count
 };
 

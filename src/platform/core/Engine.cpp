@@ -536,7 +536,7 @@ void Engine::ScheduleInvoke(Component& c, const std::string& name, float delay) 
   std::uint64_t id = nextInvokeId_++;
   invokes_.emplace(id, Invocation{id, &c, c.life(), name, op});
   invokeQueue_.push({time_ + std::max(0.0f, delay), id});
-  c.invokes_.push_back(id);
+  c.invokes_.insert(id);
 }
 
 void Engine::CancelInvoke(Component& c, const std::string& name) {
@@ -573,8 +573,7 @@ void Engine::FireInvokes() {
     Invocation inv = std::move(it->second);
     invokes_.erase(it);
     if (!inv.life->alive) continue;
-    auto& ids = inv.component->invokes_;
-    ids.erase(std::remove(ids.begin(), ids.end(), key.id), ids.end());
+    inv.component->invokes_.erase(key.id);
     Component& c = *inv.component;
     SafeCall(c, inv.name.c_str(), [&] { inv.op->call(c, OpArg{}); });
   }

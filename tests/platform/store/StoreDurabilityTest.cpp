@@ -89,12 +89,13 @@ TEST(StoreDurability, SigkillDuringSavesNeverLosesOrTearsTheFile) {
         << "file holds generation " << now << ", last finished save was " << confirmed;
     if (now == confirmed + 1) ++roundsOneAhead;
 
-    // The backup, when there is one, is a complete older save too.
+    // The backup, when there is one, is a complete save no newer than the
+    // file (the same one when the kill came between linking it and the rename).
     if (std::filesystem::exists(path + ".bak")) {
       Store bak(path + ".bak");
       const int old = GenerationOf(bak.Snapshot());
       EXPECT_GE(old, 1);
-      EXPECT_LT(old, now);
+      EXPECT_LE(old, now);
       EXPECT_EQ(ErrorCount(), 0);
     }
     // Opening cleaned up the killed child's half-written files.
