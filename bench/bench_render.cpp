@@ -81,7 +81,7 @@ int main() {
 
   const int frames = 200;
   Result plain = Measure(engine, frames);
-  scenery.AddComponent<CombineChildren>();
+  scenery.AddComponent<game::CombineChildren>();
   Result combined = Measure(engine, frames);
 
   std::printf("%-12s %10s %12s %11s\n", "case", "fps", "median ms", "draw calls");

@@ -117,6 +117,9 @@ int RunGame(const AppOptions& opt) {
     std::fflush(stdout);
   }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
+  // Progress written since the game's last save (a win, the next-level
+  // choice) survives a normal quit, as it does on the phone.
+  store.Save();
   eng::Log::SetListener({});
   eng::Host::SetObserver({});
   store.SetObserver({});

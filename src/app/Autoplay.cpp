@@ -1,15 +1,412 @@
-// Placeholder until the routes land: the bot refuses every level.
+// The bot: an engine module in the input phase that reads where things are
+// and answers only with what a player's thumbs could do (stick, look stick,
+// fire button, on-screen clicks). It never calls game operations, so a win
+// here means the level can be won by hand with the same controls.
 #include "app/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "app/BotRoute.h"
+#include "combat/EnemyController.h"
+#include "combat/PlayerController.h"
+#include "combat/CarDamage.h"
+#include "mission/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerRouter.h"
 
 namespace game {
 
-bool Autoplay::Attach(eng::Engine&, int level, std::string& error) {
-  error = "no route for level " + std::to_string(level);
-  return false;
+namespace {
+
+using eng::GameObject;
+using eng::Vector3;
+using eng::VirtualInput;
+using Kind = BotStep::Kind;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDeg = 180.0f / kPi;
+
+float Flat(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float Heading(const Vector3& v) { return std::atan2(v.x, v.z) * kDeg; }
+
+std::string PathOf(const GameObject& o) {
+  std::string path = o.name();
+  for (eng::Transform* p = o.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  return path;
 }
 
-bool Autoplay::finished() { return false; }
+// Where to put the cross-hair on a target: the middle of its collider.
+Vector3 AimPoint(GameObject& target) {
+  for (const auto& c : target.components())
+    if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && col->enabled() && !col->isTrigger)
+      return col->worldCenter();
+  return target.transform().position() + Vector3{0, 1, 0};
+}
 
-std::string Autoplay::resultLine() { return {}; }
+// A target that still needs shooting: present, shown and not already dying.
+bool Alive(GameObject& t) {
+  if (!t.activeInHierarchy()) return false;
+  if (auto e = t.GetComponent<EnemyController>(); e && e->enemyDead) return false;
+  if (auto c = t.GetComponent<CarDamage>(); c && c->dead) return false;
+  return true;
+}
+
+struct Bot {
+  BotRoute route;
+  int level = 0;
+  size_t index = 0;
+  bool stepStarted = false;
+  double stepStart = 0;   // game time the current step began
+  double waitUntil = 0;   // unscaled time before which the bot only watches (after clicks)
+  bool finished = false;
+  bool won = false;
+  double gameSeconds = 0;
+  int coins = 0;
+  std::string why;
+  // Walking: when progress stalls the bot side-steps for a moment.
+  Vector3 lastProgressPos;
+  double lastProgressTime = 0;
+  double sidestepUntil = 0;
+  float sidestepSign = 1;
+  std::set<const GameObject*> touched;
+  bool firing = false;
+  // Objective objects are shown only when their turn comes: a step whose
+  // object has not been seen yet waits for it, one whose object went away is done.
+  bool seen = false;
+  // GAME_BOT_TRACE=1 prints the bot's progress once a second (route tuning).
+  bool trace = std::getenv("GAME_BOT_TRACE") != nullptr;
+  double nextTrace = 0;
+
+  // Nullptr when the step is over (its object went away after being seen);
+  // sets `waiting` while the object is not shown yet.
+  GameObject* Watch(eng::Engine& engine, const std::string& path, bool& waiting) {
+    waiting = false;
+    GameObject* o = engine.FindByPath(path);
+    if (o && o->activeInHierarchy()) {
+      seen = true;
+      return o;
+    }
+    waiting = !seen;
+    return nullptr;
+  }
+
+  void Release() {
+    VirtualInput::SetAxis("Horizontal", 0);
+    VirtualInput::SetAxis("Vertical", 0);
+    VirtualInput::SetAxis("Look X", 0);
+    VirtualInput::SetAxis("Look Y", 0);
+    Fire(false);
+  }
+  void Fire(bool on) {
+    if (on == firing) return;
+    firing = on;
+    if (on) VirtualInput::SetButtonDown("FireBullets");
+    else VirtualInput::SetButtonUp("FireBullets");
+  }
+  void Next(eng::Engine& engine) {
+    Release();
+    ++index;
+    stepStarted = false;
+    seen = false;
+    touched.clear();
+    (void)engine;
+  }
+  void Finish(eng::Engine& engine, bool didWin, const std::string& reason) {
+    Release();
+    finished = true;
+    won = didWin;
+    why = reason;
+    gameSeconds = engine.time();
+    if (eng::Store* s = eng::Store::Current()) coins = s->GetInt("Coins");
+  }
+
+  PlayerController* Player() const {
+    auto gm = GameManager::instance;
+    if (!gm || !gm->activePlayer) return nullptr;
+    return gm->activePlayer->GetComponent<PlayerController>().get();
+  }
+
+  bool Click(const std::string& path) {
+    eng::Engine& engine = eng::Engine::Get();
+    GameObject* o = engine.FindByPath(path);
+    if (!o || !o->activeInHierarchy()) return false;
+    eng::PointerRouter::ScriptClickPath(path);
+    waitUntil = engine.unscaledTime() + 0.1;
+    return true;
+  }
+
+  // Clicks the aim toggle until the mode matches; true once it does and the
+  // look has settled in (the aim look ignores input for its first second).
+  bool SetAim(eng::Engine& engine, PlayerController& pc, bool on) {
+    if (pc.shootingMode != on) {
+      if (!pc.fireModeBtn) return false;
+      Release();
+      Click(PathOf(pc.fireModeBtn->gameObject()));
+      aimSince = engine.time();
+      return false;
+    }
+    return !on || engine.time() > aimSince + 1.1;
+  }
+  double aimSince = -10;
+
+  // One frame of walking towards `target`; true once within `radius`.
+  bool Walk(eng::Engine& engine, PlayerController& pc, Vector3 target, float radius) {
+    Vector3 p = pc.transform().position();
+    Vector3 d = target - p;
+    d.y = 0;
+    const float dist = Flat(d);
+    if (dist <= radius) {
+      VirtualInput::SetAxis("Horizontal", 0);
+      VirtualInput::SetAxis("Vertical", 0);
+      VirtualInput::SetAxis("Look X", 0);
+      return true;
+    }
+    const double now = engine.time();
+    if (Flat(p - lastProgressPos) > 0.5f) {
+      lastProgressPos = p;
+      lastProgressTime = now;
+    } else if (now > lastProgressTime + 2.0 && now > sidestepUntil) {
+      sidestepUntil = now + 1.0;
+      sidestepSign = -sidestepSign;
+      lastProgressTime = now;
+    }
+    Vector3 dn = d * (1.0f / dist);
+    if (now < sidestepUntil) dn = Vector3{dn.z * sidestepSign, 0, -dn.x * sidestepSign};
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return false;
+    const Vector3 f = cam->transform().forward();
+    if (pc.shootingMode) {
+      // Aim mode walks along the camera heading: steer with the look stick.
+      const float err = eng::Mathf::DeltaAngle(Heading(f), Heading(dn));
+      VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(err / 40.0f, -1.0f, 1.0f));
+      VirtualInput::SetAxis("Look Y", 0);
+      VirtualInput::SetAxis("Horizontal", 0);
+      VirtualInput::SetAxis("Vertical", std::fabs(err) < 30 ? 1.0f : 0.0f);
+      return false;
+    }
+    Vector3 fwd{f.x, 0, f.z};
+    const float fl = Flat(fwd);
+    if (fl < 1e-4f) return false;
+    fwd = fwd * (1.0f / fl);
+    const Vector3 right{fwd.z, 0, -fwd.x};
+    float v = dn.x * fwd.x + dn.z * fwd.z;
+    float h = dn.x * right.x + dn.z * right.z;
+    const float m = std::max(std::fabs(h), std::fabs(v));
+    const float slow = eng::Mathf::Clamp(dist / 2.0f, 0.4f, 1.0f);
+    VirtualInput::SetAxis("Horizontal", h / m * slow);
+    VirtualInput::SetAxis("Vertical", v / m * slow);
+    return false;
+  }
+
+  // One frame of turning the aim camera onto `point`; true when on it
+  // within `tolerance` degrees.
+  bool AimAt(const Vector3& point, float tolerance) {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return false;
+    const Vector3 c = cam->transform().position();
+    const Vector3 f = cam->transform().forward();
+    const Vector3 to = point - c;
+    const float yawErr = eng::Mathf::DeltaAngle(Heading(f), Heading(to));
+    const float pitchErr = std::atan2(to.y, Flat(to)) * kDeg - std::asin(eng::Mathf::Clamp(f.y, -1.0f, 1.0f)) * kDeg;
+    VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(yawErr / 45.0f, -1.0f, 1.0f));
+    VirtualInput::SetAxis("Look Y", eng::Mathf::Clamp(pitchErr / 45.0f, -1.0f, 1.0f));
+    return std::fabs(yawErr) < tolerance && std::fabs(pitchErr) < tolerance;
+  }
+
+  GameObject* Nearest(GameObject& group, const Vector3& from, bool needAlive) {
+    GameObject* best = nullptr;
+    float bestD = 1e30f;
+    for (eng::Transform* t : group.transform().children()) {
+      GameObject& o = t->gameObject();
+      if (needAlive ? !Alive(o) : (!o.activeInHierarchy() || touched.count(&o))) continue;
+      const float d = Flat(o.transform().position() - from);
+      if (d < bestD) {
+        bestD = d;
+        best = &o;
+      }
+    }
+    return best;
+  }
+
+  void Tick(eng::Engine& engine) {
+    if (finished) return;
+    auto gm = GameManager::instance;
+    if (!gm) return;
+    if (gm->outcome >= 0) {
+      Finish(engine, gm->outcome == 1, "");
+      return;
+    }
+    // A dialog that never closes would freeze game time for good.
+    if (engine.unscaledTime() > 3600) {
+      Finish(engine, false, "stuck");
+      return;
+    }
+    if (engine.unscaledTime() < waitUntil) return;
+    if (index >= route.steps.size()) {
+      Release();
+      return;
+    }
+    const BotStep& st = route.steps[index];
+    if (!stepStarted) {
+      stepStarted = true;
+      stepStart = engine.time();
+      lastProgressTime = engine.time();
+      if (PlayerController* pc = Player()) lastProgressPos = pc->transform().position();
+    }
+    PlayerController* pc = Player();
+    if (trace && engine.unscaledTime() >= nextTrace) {
+      nextTrace = engine.unscaledTime() + 1.0;
+      const Vector3 p = pc ? pc->transform().position() : Vector3{};
+      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f aim %d fire %d\n", engine.time(), index,
+                   st.line, p.x, p.y, p.z, pc ? int(pc->shootingMode) : -1, int(firing));
+    }
+    switch (st.kind) {
+      case Kind::Click: {
+        if (Click(st.path)) {
+          Next(engine);
+          waitUntil = engine.unscaledTime() + 0.1;
+        } else if (st.optional) {
+          Next(engine);
+        }
+        return;
+      }
+      case Kind::Wait:
+        Release();
+        if (engine.time() >= stepStart + st.value) Next(engine);
+        return;
+      case Kind::End:
+        Release();
+        return;
+      default:
+        break;
+    }
+    if (!pc || !pc->gameObject().activeInHierarchy() || !pc->deadOnce) {
+      Release();
+      return;
+    }
+    switch (st.kind) {
+      case Kind::Aim:
+        if (SetAim(engine, *pc, st.value > 0.5f)) Next(engine);
+        return;
+      case Kind::Look: {
+        eng::Camera* cam = eng::Camera::main();
+        if (!cam || !SetAim(engine, *pc, true)) return;
+        const float err = eng::Mathf::DeltaAngle(Heading(cam->transform().forward()), st.value);
+        VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(err / 45.0f, -1.0f, 1.0f));
+        if (std::fabs(err) < 3) Next(engine);
+        return;
+      }
+      case Kind::GotoPoint:
+        if (Walk(engine, *pc, Vector3{st.x, 0, st.z}, st.value)) Next(engine);
+        return;
+      case Kind::GotoObject: {
+        bool waiting = false;
+        GameObject* o = Watch(engine, st.path, waiting);
+        if (waiting) {
+          Release();
+          return;
+        }
+        if (!o || Walk(engine, *pc, o->transform().position(), st.value)) Next(engine);
+        return;
+      }
+      case Kind::Touch: {
+        bool waiting = false;
+        GameObject* group = Watch(engine, st.path, waiting);
+        if (waiting) {
+          Release();
+          return;
+        }
+        GameObject* t = group ? Nearest(*group, pc->transform().position(), false) : nullptr;
+        if (!t) {
+          Next(engine);
+          return;
+        }
+        if (Walk(engine, *pc, t->transform().position(), st.value)) touched.insert(t);
+        return;
+      }
+      case Kind::Kill: {
+        bool waiting = false;
+        GameObject* group = Watch(engine, st.path, waiting);
+        if (waiting) {
+          Release();
+          return;
+        }
+        GameObject* t = group ? Nearest(*group, pc->transform().position(), true) : nullptr;
+        if (!t) {
+          Next(engine);
+          return;
+        }
+        const float dist = Flat(t->transform().position() - pc->transform().position());
+        if (!pc->shootingMode && dist > st.value) {
+          Walk(engine, *pc, t->transform().position(), st.value);
+          return;
+        }
+        if (!SetAim(engine, *pc, true)) return;
+        VirtualInput::SetAxis("Horizontal", 0);
+        VirtualInput::SetAxis("Vertical", dist > st.value + 4 ? 1.0f : 0.0f);
+        const float tolerance = std::max(1.2f, std::atan2(0.35f, dist) * kDeg);
+        const bool on = AimAt(AimPoint(*t), firing ? tolerance * 2 : tolerance);
+        Fire(on);
+        return;
+      }
+      default:
+        return;
+    }
+  }
+};
+
+std::unique_ptr<Bot>& TheBot() {
+  static std::unique_ptr<Bot> bot;
+  return bot;
+}
+
+class BotModule : public eng::EngineModule {
+ public:
+  using EngineModule::EngineModule;
+  // Before the input module takes its snapshot, so a choice made from the
+  // last frame's picture counts in this frame.
+  int order() const override { return eng::InputModule::kOrder - 50; }
+  void BeginFrame() override {
+    if (auto& bot = TheBot()) bot->Tick(engine());
+  }
+};
+
+}  // namespace
+
+bool Autoplay::Attach(eng::Engine& engine, int level, std::string& error) {
+  auto bot = std::make_unique<Bot>();
+  bot->level = level;
+  const std::string path = eng::AssetsDir() + "/levels/Level" + std::to_string(level + 1) + ".route";
+  if (!bot->route.Load(path, error)) {
+    error = "no route for level " + std::to_string(level) + ": " + error;
+    return false;
+  }
+  TheBot() = std::move(bot);
+  engine.Module<BotModule>();
+  return true;
+}
+
+bool Autoplay::finished() { return TheBot() && TheBot()->finished; }
+
+std::string Autoplay::resultLine() {
+  const auto& bot = TheBot();
+  if (!bot || !bot->finished) return {};
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s level %d in %.1f game seconds, coins %d%s%s", bot->won ? "won" : "lost", bot->level,
+                bot->gameSeconds, bot->coins, bot->why.empty() ? "" : ", ", bot->why.c_str());
+  return buf;
+}
 
 }  // namespace game

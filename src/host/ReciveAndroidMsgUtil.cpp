@@ -14,6 +14,8 @@
 
 using namespace eng;
 
+namespace game {
+
 Ref<ReciveAndroidMsgUtil> ReciveAndroidMsgUtil::instance;
 std::string ReciveAndroidMsgUtil::mark;
 
@@ -131,3 +133,5 @@ void ReciveAndroidMsgUtil::Reflect(ClassBuilder<ReciveAndroidMsgUtil>& b) {
 // Early, so a duplicate is marked before anything else in its scene asks
 // for the receiver.
 ENG_COMPONENT(ReciveAndroidMsgUtil, -200);
+
+}  // namespace game

@@ -13,6 +13,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class ReciveAndroidMsgUtil : public eng::Component {
  public:
   // The receiver of the loaded scenes; looked up again when empty or gone.
@@ -41,3 +43,5 @@ class ReciveAndroidMsgUtil : public eng::Component {
   bool doomed_ = false;  // a duplicate waiting for its removal
   bool kept_ = false;    // the one receiver, kept across loads
 };
+
+}  // namespace game

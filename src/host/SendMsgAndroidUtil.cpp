@@ -7,6 +7,8 @@
 
 using namespace eng;
 
+namespace game {
+
 Ref<SendMsgAndroidUtil> SendMsgAndroidUtil::instance;
 HostObjectPtr SendMsgAndroidUtil::javaObj;
 
@@ -101,3 +103,5 @@ void SendMsgAndroidUtil::Reflect(ClassBuilder<SendMsgAndroidUtil>& b) {
 }
 
 ENG_COMPONENT(SendMsgAndroidUtil, 0);
+
+}  // namespace game

@@ -17,6 +17,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class SendMsgAndroidUtil : public eng::Component {
  public:
   // The sender of the loaded scene; looked up again whenever it is empty or gone.
@@ -69,3 +71,5 @@ class SendMsgAndroidUtil : public eng::Component {
  private:
   static void Send(const std::string& action);
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
+namespace game {
+
 using namespace eng;
 
 void AutoRotate::Update() { transform().Rotate(speed * Time::deltaTime(), Space::Self); }
@@ -13,3 +15,5 @@ void AutoRotate::Update() { transform().Rotate(speed * Time::deltaTime(), Space:
 void AutoRotate::Reflect(ClassBuilder<AutoRotate>& b) { b.Field("speed", &AutoRotate::speed); }
 
 ENG_COMPONENT(AutoRotate, 0);
+
+}  // namespace game

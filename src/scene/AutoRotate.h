@@ -9,6 +9,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class AutoRotate : public eng::Component {
  public:
   eng::Vector3 speed{0, 40, 0};  // degrees per second about local x, y, z
@@ -16,3 +18,5 @@ class AutoRotate : public eng::Component {
   void Update() override;
   static void Reflect(eng::ClassBuilder<AutoRotate>& b);
 };
+
+}  // namespace game

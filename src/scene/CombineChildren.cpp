@@ -14,6 +14,8 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace game {
+
 using namespace eng;
 
 void CombineChildren::Start() {
@@ -72,3 +74,5 @@ void CombineChildren::Reflect(ClassBuilder<CombineChildren>& b) {
 }
 
 ENG_COMPONENT(CombineChildren, 0);
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class CombineChildren : public eng::Component {
  public:
   bool generateTriangleStrips = true;  // handed to the combining routine
@@ -17,3 +19,5 @@ class CombineChildren : public eng::Component {
   void Start() override;
   static void Reflect(eng::ClassBuilder<CombineChildren>& b);
 };
+
+}  // namespace game

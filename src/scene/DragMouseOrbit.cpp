@@ -11,6 +11,8 @@
 #include "scene/OrbitMath.h"
 #include "scene/SeparatorAttribute.h"
 
+namespace game {
+
 using namespace eng;
 
 void DragMouseOrbit::Start() {
@@ -60,3 +62,5 @@ void DragMouseOrbit::Reflect(ClassBuilder<DragMouseOrbit>& b) {
 }
 
 ENG_COMPONENT(DragMouseOrbit, 0);
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class DragMouseOrbit : public eng::Component {
  public:
   eng::Ref<eng::Transform> target;
@@ -38,3 +40,5 @@ class DragMouseOrbit : public eng::Component {
   float velocityX = 0;
   float velocityY = 0;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "scene/OrbitMath.h"
 
+namespace game {
+
 using namespace eng;
 
 void MOrbit::Start() {
@@ -37,3 +39,5 @@ void MOrbit::Reflect(ClassBuilder<MOrbit>& b) {
 }
 
 ENG_COMPONENT(MOrbit, 0);
+
+}  // namespace game

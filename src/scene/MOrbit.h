@@ -11,6 +11,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class MOrbit : public eng::Component {
  public:
   eng::Ref<eng::Transform> target;
@@ -31,3 +33,5 @@ class MOrbit : public eng::Component {
   float x = 0;  // yaw
   float y = 0;  // elevation
 };
+
+}  // namespace game

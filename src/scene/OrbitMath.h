@@ -4,6 +4,8 @@
 
 #include "platform/core/Math.h"
 
+namespace game {
+
 namespace orbit {
 
 // One wrap into (-360, 360], then a clamp to [min, max].
@@ -19,3 +21,5 @@ inline float ClampAngle(float angle, float min, float max) {
 inline float SignedAngle(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
 
 }  // namespace orbit
+
+}  // namespace game

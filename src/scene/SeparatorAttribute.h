@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace game {
+
 struct SeparatorAttribute {
   std::string title;
 
@@ -24,3 +26,5 @@ struct SeparatorAttribute {
     return true;
   }
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 
+namespace game {
+
 using namespace eng;
 
 void elevators::Update() {
@@ -34,3 +36,5 @@ void elevators::Reflect(ClassBuilder<elevators>& b) {
 }
 
 ENG_COMPONENT(elevators, 0);
+
+}  // namespace game

@@ -8,6 +8,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class elevators : public eng::Component {
  public:
   int turnSpeed = 50;  // degrees per second
@@ -16,3 +18,5 @@ class elevators : public eng::Component {
   void Update() override;
   static void Reflect(eng::ClassBuilder<elevators>& b);
 };
+
+}  // namespace game

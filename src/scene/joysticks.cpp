@@ -7,6 +7,8 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 
+namespace game {
+
 using namespace eng;
 
 void joysticks::Update() {
@@ -28,3 +30,5 @@ void joysticks::Update() {
 void joysticks::Reflect(ClassBuilder<joysticks>& b) { b.Field("turnSpeed", &joysticks::turnSpeed); }
 
 ENG_COMPONENT(joysticks, 0);
+
+}  // namespace game

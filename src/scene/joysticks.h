@@ -8,6 +8,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class joysticks : public eng::Component {
  public:
   int turnSpeed = 50;  // degrees per second
@@ -15,3 +17,5 @@ class joysticks : public eng::Component {
   void Update() override;
   static void Reflect(eng::ClassBuilder<joysticks>& b);
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace game {
+
 using namespace eng;
 
 void materialsw::Update() {
@@ -26,3 +28,5 @@ void materialsw::Reflect(ClassBuilder<materialsw>& b) {
 }
 
 ENG_COMPONENT(materialsw, 0);
+
+}  // namespace game

@@ -11,6 +11,8 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class materialsw : public eng::Component {
  public:
   std::vector<eng::MaterialPtr> myMaterials;
@@ -20,3 +22,5 @@ class materialsw : public eng::Component {
   void NextMaterialUsed();
   static void Reflect(eng::ClassBuilder<materialsw>& b);
 };
+
+}  // namespace game

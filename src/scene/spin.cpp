@@ -6,6 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
+namespace game {
+
 using namespace eng;
 
 void spin::Update() {
@@ -16,3 +18,5 @@ void spin::Update() {
 void spin::Reflect(ClassBuilder<spin>&) {}
 
 ENG_COMPONENT(spin, 0);
+
+}  // namespace game

@@ -8,8 +8,12 @@ namespace eng {
 template <class C> class ClassBuilder;
 }
 
+namespace game {
+
 class spin : public eng::Component {
  public:
   void Update() override;
   static void Reflect(eng::ClassBuilder<spin>& b);
 };
+
+}  // namespace game

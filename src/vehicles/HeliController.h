@@ -51,6 +51,7 @@ class HeliController : public eng::Component {
   bool anyInput() const { return _anyInput; }
   bool takeOff() const { return _takeOff; }
   bool touchingDown() const { return touchDown; }
+  eng::Vector3 lastPos() const { return _lastPos; }
 
   static void Reflect(eng::ClassBuilder<HeliController>& b);
 

@@ -8,6 +8,7 @@
 #include "combat/ShakeObject.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace game {
@@ -24,7 +25,13 @@ eng::WheelCollider& Wheel(const std::vector<eng::Ref<eng::WheelCollider>>& wheel
 }
 }  // namespace
 
-void TankController::OnEnable() { rb = GetComponent<eng::Rigidbody>(); }
+void TankController::OnEnable() {
+  rb = GetComponent<eng::Rigidbody>();
+  // A placed template cannot point at the scene's camera; the main camera is
+  // the one the gameplay scene shakes.
+  if (!mainCam)
+    if (eng::Camera* cam = eng::Camera::main()) mainCam = cam->transform();
+}
 
 void TankController::FixedUpdate() {
   throttle = eng::VirtualInput::GetButton("Throttle");

@@ -103,7 +103,7 @@ TEST(SmoothMouseLookCamera, PitchStaysWithinEightyFiveDegrees) {
     for (int i = 0; i < 120; ++i) {
       w.Step();
       const Vector3 f = w.camObject->transform().forward();
-      const float elevation = std::asin(Mathf::Clamp(f.y, -1, 1)) * Mathf::Rad2Deg;
+      const float elevation = std::asin(Mathf::Clamp(f.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
       maxAngle = std::max(maxAngle, std::fabs(elevation));
       ASSERT_LE(std::fabs(w.mouseLook->rotationY), 85.0f + 1e-3f);
     }

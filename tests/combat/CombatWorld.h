@@ -75,15 +75,16 @@ inline const char* kCharacterController = R"({
   "anyState": [{"to":"Dead","duration":0.1,"conditions":[{"param":"Dead","mode":"if"}]}]
 })";
 
-inline std::shared_ptr<AnimatorController> Controller(const char* json) {
+inline std::shared_ptr<AnimatorController> TestController(const char* json) {
   std::string error;
   auto c = AnimatorController::FromJson(json, error);
   if (!c) throw std::runtime_error("test controller: " + error);
   return c;
 }
 
-inline std::shared_ptr<AudioClip> TestClip(const std::string& name) {
-  return std::make_shared<AudioClip>(name, 22050, std::vector<float>(2205, 0.1f));
+// Long enough that it never ends inside a test, so each play is one event.
+inline std::shared_ptr<AudioClip> TestClip(const std::string& name, float seconds = 20) {
+  return std::make_shared<AudioClip>(name, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000), 0.1f));
 }
 
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -169,7 +170,7 @@ class CombatWorld {
     go.transform().SetPosition(pos);
     go.AddComponent<CapsuleCollider>();
     auto& anim = go.AddComponent<Animator>();
-    anim.controller = Controller(R"({"name":"S","parameters":[{"name":"PlayerInRange","type":"bool"},
+    anim.controller = TestController(R"({"name":"S","parameters":[{"name":"PlayerInRange","type":"bool"},
       {"name":"EnemyDead","type":"trigger"}],"states":[{"name":"Idle","clip":{"name":"i","length":1}}]})");
     GameObject& muzzle = Child("Muzzle", go, {0, 1.4f, 0.4f});
     auto& e = go.AddComponent<EnemyController>();
@@ -258,7 +259,7 @@ class CombatWorld {
     capsule.radius = 0.3f;
     capsule.center = {0, 0.9f, 0};
     anim = &character->AddComponent<Animator>();
-    anim->controller = Controller(kCharacterController);
+    anim->controller = TestController(kCharacterController);
     voice = &character->AddComponent<AudioSource>();
     voice->playOnAwake = false;
 
@@ -274,6 +275,7 @@ class CombatWorld {
     gun->playOnAwake = false;
     gun->startLifetime = 5;
     gun->startSpeed = 0.01f;
+    gun->Stop();  // it woke playing; the trigger starts it
     gunDamage = &gunObject.AddComponent<BulletScript>();
     gunDamage->damage = 7;
     gunAudio = &gunObject.AddComponent<AudioSource>();

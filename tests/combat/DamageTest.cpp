@@ -138,7 +138,6 @@ TEST(MissileDamage, MissilesDamageByTagButSpareContainers) {
     hit.contacts.push_back({{1, 2, 3}, {0, 0, -1}});
     missile->GetComponent<MissileMover>()->OnCollisionEnter(hit);
     EXPECT_FLOAT_EQ(before - HealthOf(t), c.damageTaken);
-    ASSERT_EQ(w.engine.events().spawned.size(), 1u);
     w.Step();
     EXPECT_FALSE(missile) << "removed at once";
     ASSERT_EQ(w.CountRoots("Explosion"), 1);

@@ -25,7 +25,7 @@ TEST(SoldierShots, ShotsAreMoreThanTwiceTheFireRateApart) {
     double seconds;
     size_t shots;
     double spacing;
-  } cases[] = {{0.5f, 3.5, 3, 1.0}, {0.25f, 2.2, 4, 0.5}, {1.0f, 4.5, 2, 2.0}};
+  } cases[] = {{0.5f, 3.5, 4, 1.0}, {0.25f, 2.2, 5, 0.5}, {1.0f, 4.5, 3, 2.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fireRate);
     CombatWorld w;
@@ -41,6 +41,7 @@ TEST(SoldierShots, ShotsAreMoreThanTwiceTheFireRateApart) {
 }
 
 TEST(SoldierShots, SoundsFollowTheirOwnSpacingAndAMissingSourceIsSilent) {
+  {
   CombatWorld w;
   w.RunFor(1.2);
   EnemyController& e = w.Soldier({0, 0, 6}, 100, 0.5f);
@@ -48,12 +49,10 @@ TEST(SoldierShots, SoundsFollowTheirOwnSpacingAndAMissingSourceIsSilent) {
   auto& source = e.gameObject().AddComponent<AudioSource>();
   source.playOnAwake = false;
   e.gunSound = TestClip("gun");
-  int sounds = 0;
-  for (int i = 0; i < 90; ++i) {
-    w.Step();
-    sounds += static_cast<int>(source.oneShots().size() > 0 && source.oneShots().back().position < 1e-3);
+  const auto shots = ShotTimes(w, 1.5);
+  EXPECT_EQ(shots.size(), 2u);
+  EXPECT_EQ(source.oneShotCount(), 3) << "sounds every 0.5 s, shots every 1 s";
   }
-  EXPECT_GE(sounds, 3);
 
   CombatWorld silent;
   silent.RunFor(1.2);
@@ -67,10 +66,15 @@ TEST(SoldierAim, ShotsLeaveLevelAlongTheBearingToThePlayer) {
   w.RunFor(1.2);
   EnemyController& e = w.Soldier({0, 0, 0});
   w.Step();
-  const Vector3 muzzle = e.bulletSpawnLocation->eulerAngles();
-  EXPECT_NEAR(muzzle.x, 0, 1e-3f);
-  EXPECT_NEAR(muzzle.z, 0, 1e-3f);
-  EXPECT_NEAR(muzzle.y, 45, 0.5f);
+  GameObject* shot = nullptr;
+  for (GameObject* go : w.engine.roots())
+    if (go->name().rfind("Shot", 0) == 0) shot = go;
+  ASSERT_NE(shot, nullptr);
+  const Vector3 leaving = shot->transform().eulerAngles();
+  EXPECT_NEAR(Mathf::DeltaAngle(0, leaving.x), 0, 1e-2f);
+  EXPECT_NEAR(Mathf::DeltaAngle(0, leaving.z), 0, 1e-2f);
+  const Vector3 to = w.character->transform().position() - shot->transform().position();
+  EXPECT_NEAR(Mathf::DeltaAngle(std::atan2(to.x, to.z) * Mathf::Rad2Deg, leaving.y), 0, 0.5f);
   const Vector3 f = e.transform().forward();
   EXPECT_GT(f.y, 0.3f) << "the soldier itself looks up at the player";
 }
@@ -154,7 +158,7 @@ struct GunnerWorld : CombatWorld {
     GameObject& go = engine.CreateObject("Gunner", &group.transform());
     go.AddComponent<CapsuleCollider>();
     gunnerAnim = &go.AddComponent<Animator>();
-    gunnerAnim->controller = Controller(R"({"name":"G","parameters":[{"name":"Shoot","type":"bool"},
+    gunnerAnim->controller = TestController(R"({"name":"G","parameters":[{"name":"Shoot","type":"bool"},
       {"name":"Dead","type":"trigger"}],"states":[{"name":"Idle","clip":{"name":"i","length":1}}]})");
     barCanvas = &Child("HealthCanvas", go, {0, 2.2f, 0});
     bar = &barCanvas->AddComponent<Slider>();

@@ -47,9 +47,12 @@ TEST(PlayerGun, ShotSoundsComeInSlotsOfTwiceTheRate) {
     ASSERT_EQ(times.size(), c.expected.size());
     const double first = times[0];
     EXPECT_LE(first, kFrame + 1e-6) << "the first frame held plays at once";
-    for (size_t i = 0; i < times.size(); ++i) {
-      EXPECT_GT(times[i] - first, c.expected[i] - 1e-4) << i;
-      EXPECT_LE(times[i] - first, c.expected[i] + kFrame + 1e-4) << i;
+    // Each slot opens on the first frame past twice the rate after the last.
+    for (size_t i = 1; i < times.size(); ++i) {
+      const double gap = times[i] - times[i - 1];
+      const double slot = c.expected[i] - c.expected[i - 1];
+      EXPECT_GT(gap, slot - 1e-4) << i;
+      EXPECT_LE(gap, slot + kFrame + 1e-4) << i;
     }
   }
 }

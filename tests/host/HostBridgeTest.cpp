@@ -18,6 +18,8 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
+using namespace game;
+
 using namespace eng;
 
 namespace {

@@ -213,6 +213,7 @@ TEST(Pickups, DeadlySurfaces) {
     w.Begin();
     w.Frames(2);
     w.gm->forwardInput = c.forwardInput;
+    const Vector3 where = stage.transform().position();
     Collision hit;
     hit.gameObject = &stage;
     hit.transform = &stage.transform();
@@ -222,8 +223,12 @@ TEST(Pickups, DeadlySurfaces) {
     EXPECT_EQ(stage.activeSelf(), !c.wrecked);
     Ref<GameObject> copy = GameObject::Find("Explosion(Clone)");
     EXPECT_EQ(static_cast<bool>(copy), c.wrecked);
-    if (copy) EXPECT_EQ(copy->transform().position(), (Vector3{5, 0, 7}));
-    if (c.stage == Kind::OnFoot) EXPECT_EQ(anim.GetTrigger("Dead"), c.fatal);
+    if (copy) {
+      EXPECT_EQ(copy->transform().position(), where);
+    }
+    if (c.stage == Kind::OnFoot) {
+      EXPECT_EQ(anim.GetTrigger("Dead"), c.fatal);
+    }
     w.Seconds(1.8);
     EXPECT_TRUE(w.outcomes.empty());
     w.Seconds(0.3);
@@ -234,8 +239,7 @@ TEST(Pickups, DeadlySurfaces) {
 
 TEST(Pickups, TemplatesLoadWithTheirTriggersAndTheSeaTag) {
   Engine engine;
-  const std::string text = R"({"templates": [{"name": "Explosion"}],
-    "objects": [{"include": "templates/Pickups.json"},
+  const std::string text = R"({"objects": [{"include": "templates/Pickups.json"},
       {"template": "Briefcase"}, {"template": "WeaponPickup"}, {"template": "Ally"}, {"template": "SeaVolume"}]})";
   SceneLoadResult r = LoadSceneText(engine, text, "pickups_fixture.json", "");
   ASSERT_TRUE(r.ok) << r.error;
@@ -243,7 +247,7 @@ TEST(Pickups, TemplatesLoadWithTheirTriggersAndTheSeaTag) {
   ASSERT_NE(sea, nullptr);
   EXPECT_EQ(sea->tag(), "sea");
   EXPECT_FALSE(sea->GetComponent<Collider>()->isTrigger);
-  EXPECT_EQ(sea->GetComponent<DestroyPlayer>()->blast.get(), engine.FindTemplate("Explosion"));
+  EXPECT_EQ(sea->GetComponent<DestroyPlayer>()->blast.get(), engine.FindTemplate("VehicleBlast"));
   struct Case {
     std::string path;
     std::function<bool(GameObject&)> has;

@@ -24,6 +24,7 @@
 #include "scene/CombineChildren.h"
 
 using namespace eng;
+using namespace game;
 
 namespace {
 

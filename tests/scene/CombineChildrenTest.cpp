@@ -18,6 +18,7 @@
 #include "scene/CombineChildren.h"
 
 using namespace eng;
+using namespace game;
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "scene/spin.h"
 
 using namespace eng;
+using namespace game;
 
 namespace {
 

@@ -3,7 +3,9 @@
 // and the two links go to the addresses set in the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MenuWorld.h"
 #include "ui/ConsentScript.h"
@@ -16,7 +18,7 @@ constexpr const char* kDialog = "Canvas/Consent/Dialog";
 TEST(ConsentScriptTest, DeclineMovesOnStoresNothingAndAsksAgainNextLaunch) {
   Install install;
   {
-    Run run;
+    Launch run;
     run.Start("Consent");
     run.Frames(1);
     ASSERT_TRUE(run.At(kDialog).activeSelf());
@@ -28,7 +30,7 @@ TEST(ConsentScriptTest, DeclineMovesOnStoresNothingAndAsksAgainNextLaunch) {
   }
   install.Relaunch();
   EXPECT_FALSE(install.SavedHas("IsFirstTime"));
-  Run run;
+  Launch run;
   run.Start("Consent");
   run.Frames(1);
   EXPECT_TRUE(run.At(kDialog).activeSelf());
@@ -38,7 +40,7 @@ TEST(ConsentScriptTest, DeclineMovesOnStoresNothingAndAsksAgainNextLaunch) {
 TEST(ConsentScriptTest, AcceptIsDurableOnlyAfterTheNextSave) {
   Install install;
   {
-    Run run;
+    Launch run;
     run.Start("Consent");
     run.Frames(1);
     run.Click(std::string(kDialog) + "/AcceptBtn");
@@ -49,7 +51,7 @@ TEST(ConsentScriptTest, AcceptIsDurableOnlyAfterTheNextSave) {
   // Quit before anything saved: the next launch asks again.
   install.Relaunch();
   {
-    Run run;
+    Launch run;
     run.Start("Consent");
     run.Frames(1);
     EXPECT_TRUE(run.At(kDialog).activeSelf());
@@ -59,17 +61,19 @@ TEST(ConsentScriptTest, AcceptIsDurableOnlyAfterTheNextSave) {
   }
   EXPECT_EQ(install.Saved("IsFirstTime"), 1);
   install.Relaunch();
-  Run run;
+  Launch run;
   run.Start("Consent");
-  run.Frames(1);
-  // Passed at once, the dialog never shown.
   EXPECT_FALSE(run.At(kDialog).activeSelf());
-  EXPECT_TRUE(run.FramesUntilScene("MainMenu", 2));
+  run.Frames(1);
+  // Passed in the first frame, the dialog never shown.
+  EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+  const auto& shown = run.engine.events().activated;
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Dialog"), shown.end());
 }
 
 TEST(ConsentScriptTest, LinkButtonsOpenTheAddressesSetInTheScene) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("Consent");
   run.Frames(1);
   auto& consent = run.At("Canvas/Consent").GetComponent<game::ConsentScript>().Checked();
@@ -89,7 +93,7 @@ TEST(ConsentScriptTest, LinkButtonsOpenTheAddressesSetInTheScene) {
 
 TEST(ConsentScriptTest, AnAddressThatIsNotAWebLinkIsRefused) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("Consent");
   run.Frames(1);
   auto& consent = run.At("Canvas/Consent").GetComponent<game::ConsentScript>().Checked();

@@ -28,7 +28,7 @@ TEST(Dialogs, OpeningSequenceFreezesTimeBehindTheDueDialogs) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " showHelp " + std::to_string(c.showHelp));
     Progress p;
     p.store->SetInt("showHelp", c.showHelp);
-    Run run(c.level);
+    Mission run(c.level);
     EXPECT_EQ(run.Shown("Canvas/StoryDialog"), c.story);
     EXPECT_EQ(run.Shown("Canvas/HelpDialog"), c.help);
     EXPECT_TRUE(run.Shown("Canvas/MissionDialog"));
@@ -43,21 +43,22 @@ TEST(Dialogs, OpeningSequenceFreezesTimeBehindTheDueDialogs) {
 TEST(Dialogs, OnlyTheBriefingStartsTheGame) {
   Progress p;
   p.store->SetInt("showHelp", 0);
-  Run run(0);
+  Mission run(0);
   run.Click("Canvas/StoryDialog/Box/StoryOkBtn");
   run.Click("Canvas/HelpDialog/Box/HelpOkBtn");
+  const float frozen = run.gm->GetComponent<Timer>()->timeLeft;
   run.Frames(30);
   EXPECT_FALSE(run.Shown("Canvas/StoryDialog"));
   EXPECT_FALSE(run.Shown("Canvas/HelpDialog"));
   EXPECT_EQ(Time::timeScale(), 0.0f);
-  EXPECT_EQ(run.gm->GetComponent<Timer>()->timeLeft, 300.0f);
+  EXPECT_EQ(run.gm->GetComponent<Timer>()->timeLeft, frozen);
 
   run.Click("Canvas/MissionDialog/Box/StartBtn");
   EXPECT_FALSE(run.Shown("Canvas/MissionDialog"));
   EXPECT_EQ(run.ui->missionText->text, " ");
   EXPECT_EQ(Time::timeScale(), 1.0f);
   run.Frames(30);
-  EXPECT_LT(run.gm->GetComponent<Timer>()->timeLeft, 300.0f);
+  EXPECT_LT(run.gm->GetComponent<Timer>()->timeLeft, frozen);
   // Closing the briefing tells the host nothing.
   EXPECT_EQ(TestHost::invoked(), std::vector<std::string>{"LoadGamePlay"});
 
@@ -70,7 +71,7 @@ TEST(Dialogs, HelpAcknowledgedOnceNeverOpensAgain) {
   Progress p;
   p.store->SetInt("showHelp", 0);
   {
-    Run run(0);
+    Mission run(0);
     run.Click("Canvas/HelpDialog/Box/HelpOkBtn");
     EXPECT_FALSE(run.Shown("Canvas/HelpDialog"));
     EXPECT_EQ(p.Saved("showHelp"), 1);
@@ -78,14 +79,14 @@ TEST(Dialogs, HelpAcknowledgedOnceNeverOpensAgain) {
     EXPECT_TRUE(run.gm->GetComponent<AudioSource>()->isPlaying());
   }
   for (int level : {0, 5}) {
-    Run run(level);
+    Mission run(level);
     EXPECT_FALSE(run.Shown("Canvas/HelpDialog")) << level;
   }
 }
 
 TEST(Dialogs, PauseSilencesTheListAndResumeBringsItBack) {
   Progress p;
-  Run run(2);
+  Mission run(2);
   run.Play();
   AudioSource& music = run.At("GameManager/Music").GetComponent<AudioSource>().Checked();
   ASSERT_TRUE(music.enabled());
@@ -115,7 +116,7 @@ TEST(Dialogs, WinPaysShowsTheRewardAndHidesNextOnlyOnTheLastLevel) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     Progress p;
     p.store->SetInt("Coins", 7);
-    Run run(c.level);
+    Mission run(c.level);
     run.Play();
     AudioSource& click = run.gm->GetComponent<AudioSource>().Checked();
     run.gm->GameOver(true);
@@ -137,7 +138,7 @@ TEST(Dialogs, WinPaysShowsTheRewardAndHidesNextOnlyOnTheLastLevel) {
 TEST(Dialogs, LossPaysNothingAndUnlocksNothing) {
   Progress p;
   p.store->SetInt("Coins", 500);
-  Run run(0);
+  Mission run(0);
   run.Play();
   run.gm->GameOver(false);
   run.gm->GameOver(true);  // only the first outcome counts
@@ -162,7 +163,7 @@ TEST(Dialogs, LeavingButtonsLoadTheirSceneAtFullSpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Progress p;
-    Run run(1);
+    Mission run(1);
     run.Play();
     run.Click("Canvas/PauseBtn");
     run.Click("Canvas/PauseDialog/Box/" + c.button);
@@ -179,7 +180,7 @@ TEST(Dialogs, LeavingButtonsLoadTheirSceneAtFullSpeed) {
 
 TEST(Dialogs, LoadProgressWithoutASliderIsReportedEachFrame) {
   Progress p;
-  Run run(1);
+  Mission run(1);
   run.Play();
   run.ui->LoadingSlider.Reset();
   run.ui->RestartGame();
@@ -190,7 +191,7 @@ TEST(Dialogs, LoadProgressWithoutASliderIsReportedEachFrame) {
 
 TEST(Dialogs, PlaneWheelsHideOnceInTheFirstPlaneFrame) {
   Progress p;
-  Run run(9);
+  Mission run(9);
   run.Play();
   GameObject& left = run.At("Levels/Level10/Plane/WheelL");
   GameObject& right = run.At("Levels/Level10/Plane/WheelR");

@@ -32,7 +32,7 @@ TEST(Economy, UnlockMarkMovesOnlyWhenTheHighestLevelIsWon) {
     Progress p;
     if (c.unlocked) p.store->SetInt("UnlockLevels", c.unlocked);
     if (c.coinsBefore) p.store->SetInt("Coins", c.coinsBefore);
-    Run run(c.level);
+    Mission run(c.level);
     run.Play();
     run.gm->GameOver(true);
     EXPECT_EQ(p.store->GetInt("UnlockLevels"), c.unlockedAfter);
@@ -41,7 +41,7 @@ TEST(Economy, UnlockMarkMovesOnlyWhenTheHighestLevelIsWon) {
 }
 
 // Plays a won mission through the win dialog's next-level button.
-void WinAndGoOn(Run& run) {
+void WinAndGoOn(Mission& run) {
   run.gm->GameOver(true);
   run.Click("Canvas/WinDialog/Box/NextLevelBtn");
 }
@@ -50,7 +50,7 @@ TEST(Economy, AFullPlayThroughWithBazookaAndRepair) {
   Progress p;
   for (int level = 0; level <= 8; ++level) {
     SCOPED_TRACE(level);
-    Run run(p.store->GetInt("CurrentLevel"));
+    Mission run(p.store->GetInt("CurrentLevel"));
     ASSERT_EQ(run.gm->currentLevel, level);
     run.Play();
     if (level == 4) {
@@ -66,7 +66,7 @@ TEST(Economy, AFullPlayThroughWithBazookaAndRepair) {
   EXPECT_EQ(p.store->GetInt("Coins"), 140000);
   EXPECT_EQ(p.store->GetInt("UnlockLevels"), 9);
 
-  Run run(9);
+  Mission run(9);
   run.Play();
   run.ui->ShowRepairPlaneDialog();
   run.Click("Canvas/RepairDialog/Box/RepairBtn");
@@ -85,7 +85,7 @@ TEST(Economy, RepairAtAndBelowItsPrice) {
     SCOPED_TRACE(c.coins);
     Progress p;
     p.store->SetInt("Coins", c.coins);
-    Run run(9);
+    Mission run(9);
     run.Play();
     run.ui->ShowRepairPlaneDialog();
     EXPECT_TRUE(run.Shown("Canvas/RepairDialog"));
@@ -109,7 +109,7 @@ TEST(Economy, RepairAtAndBelowItsPrice) {
 TEST(Economy, RefusedRepairTextStaysForTheNextOpening) {
   Progress p;
   p.store->SetInt("Coins", 10);
-  Run run(9);
+  Mission run(9);
   run.Play();
   run.ui->ShowRepairPlaneDialog();
   run.Click("Canvas/RepairDialog/Box/RepairBtn");
@@ -135,7 +135,7 @@ TEST(Economy, BazookaBuyRefuseAndDecline) {
     SCOPED_TRACE(c.name);
     Progress p;
     p.store->SetInt("Coins", c.coins);
-    Run run(4);
+    Mission run(4);
     run.Play();
     run.ui->ShowBuyBazookaDialog();
     run.Click("Canvas/BazookaDialog/Box/" + c.button);
@@ -173,7 +173,7 @@ TEST(Economy, BazookaBuyRefuseAndDecline) {
 TEST(Economy, PauseHoldsThePurchaseDelay) {
   Progress p;
   p.store->SetInt("Coins", 30000);
-  Run run(4);
+  Mission run(4);
   run.Play();
   run.ui->ShowBuyBazookaDialog();
   run.Click("Canvas/BazookaDialog/Box/BuyBtn");
@@ -191,7 +191,7 @@ TEST(Economy, PauseHoldsThePurchaseDelay) {
 
 TEST(Economy, NextLevelStoresTheFollowingIndexAndLoadsGamePlay) {
   Progress p;
-  Run run(3);
+  Mission run(3);
   run.Play();
   run.gm->GameOver(true);
   run.Click("Canvas/WinDialog/Box/NextLevelBtn");
@@ -220,7 +220,7 @@ TEST(Economy, CoinSumsSaturateAtThe32BitLimits) {
 TEST(Economy, AWinNearTheLimitSaturates) {
   Progress p;
   p.store->SetInt("Coins", INT_MAX - 5000);
-  Run run(0);
+  Mission run(0);
   run.Play();
   run.gm->GameOver(true);
   EXPECT_EQ(p.store->GetInt("Coins"), INT_MAX);
@@ -260,8 +260,11 @@ TEST(Economy, HostCoinRewardsAddSaveAndSaturate) {
     TestHost::Send("AndroidMsg", "CustomReward", c.message);
     EXPECT_EQ(p.store->GetInt("Coins"), c.after);
     EXPECT_EQ(p.Saved("Coins"), c.logged.empty() ? 0 : c.after);
-    if (!c.logged.empty()) EXPECT_TRUE(Log::Contains(c.logged));
-    else EXPECT_FALSE(Log::Contains("自定义:"));
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(Log::Contains(c.logged));
+    } else {
+      EXPECT_FALSE(Log::Contains("自定义:"));
+    }
   }
 }
 

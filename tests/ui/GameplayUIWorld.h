@@ -84,9 +84,9 @@ class Progress {
 };
 
 // One run of the gameplay scene on the level stored as "CurrentLevel".
-class Run {
+class Mission {
  public:
-  explicit Run(int level) {
+  explicit Mission(int level) {
     Store::Current()->SetInt("CurrentLevel", level);
     SendMsgAndroidUtil::ResetStatics();
     const std::string file = std::string(GAME_SOURCE_DIR) + "/tests/data/ui/gameplay_ui.json";
@@ -96,7 +96,7 @@ class Run {
     gm = GameManager::instance.get();
     ui = &engine.FindByPath("GameManager")->GetComponent<UIManager1>().Checked();
   }
-  ~Run() { SendMsgAndroidUtil::ResetStatics(); }
+  ~Mission() { SendMsgAndroidUtil::ResetStatics(); }
 
   GameObject& At(const std::string& path) const {
     GameObject* go = engine.FindByPath(path);

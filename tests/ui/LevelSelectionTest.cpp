@@ -16,7 +16,7 @@ namespace {
 
 std::string Btn(int number) { return "Canvas/Levels/Level" + std::to_string(number); }
 
-std::string CoinLine(Run& run) { return run.At("Canvas/CoinsText").GetComponent<Text>()->text; }
+std::string CoinLine(Launch& run) { return run.At("Canvas/CoinsText").GetComponent<Text>()->text; }
 
 TEST(LevelSelectionTest, CoinLineAndOpenLevelsFollowTheStoreAtStart) {
   struct Case {
@@ -39,7 +39,7 @@ TEST(LevelSelectionTest, CoinLineAndOpenLevelsFollowTheStoreAtStart) {
     Install install;
     if (c.setUnlock) install.store->SetInt("UnlockLevels", c.unlock);
     if (c.coins != 0) install.store->SetInt("Coins", c.coins);
-    Run run;
+    Launch run;
     run.Start("LevelSelection");
     run.Frames(2);
     EXPECT_EQ(CoinLine(run), c.line);
@@ -62,7 +62,7 @@ TEST(LevelSelectionTest, ChoosingALevelStoresItsIndexTellsTheHostAndLoadsTheMiss
     SCOPED_TRACE(c.number);
     Install install;
     install.store->SetInt("UnlockLevels", 9);
-    Run run;
+    Launch run;
     run.Start("LevelSelection");
     run.Frames(2);
     EXPECT_FALSE(run.At("Canvas/LoadingDialog").activeSelf());
@@ -78,7 +78,7 @@ TEST(LevelSelectionTest, ChoosingALevelStoresItsIndexTellsTheHostAndLoadsTheMiss
 
 TEST(LevelSelectionTest, ALockedButtonDoesNothing) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("LevelSelection");
   run.Frames(2);
   run.Click(Btn(2));
@@ -90,7 +90,7 @@ TEST(LevelSelectionTest, ALockedButtonDoesNothing) {
 
 TEST(LevelSelectionTest, SliderFollowsTheLoadWhichIsNotHeld) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("LevelSelection");
   run.Frames(2);
   auto& ls = run.At("LevelSelection").GetComponent<game::LevelSelection>().Checked();
@@ -115,7 +115,7 @@ TEST(LevelSelectionTest, SliderFollowsTheLoadWhichIsNotHeld) {
 
 TEST(LevelSelectionTest, MissingSliderLogsEachPhysicsStepAndTheLoadGoesOn) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("LevelSelection");
   run.Frames(2);
   auto& ls = run.At("LevelSelection").GetComponent<game::LevelSelection>().Checked();
@@ -128,7 +128,7 @@ TEST(LevelSelectionTest, MissingSliderLogsEachPhysicsStepAndTheLoadGoesOn) {
 
 TEST(LevelSelectionTest, HostRewardIsStoredAtOnceAndShownOnTheNextVisit) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("Splash");  // the receiver lives on the first scene
   run.Frames(1);
   SceneManager::LoadScene("LevelSelection");
@@ -159,7 +159,7 @@ TEST(LevelSelectionTest, HostRewardIsStoredAtOnceAndShownOnTheNextVisit) {
 TEST(LevelSelectionTest, RewardsSaturateAtTheLimitsOfTheStore) {
   Install install;
   install.store->SetInt("Coins", 2147483000);
-  Run run;
+  Launch run;
   run.Start("Splash");
   run.Frames(1);
   SceneManager::LoadScene("LevelSelection");
@@ -172,7 +172,7 @@ TEST(LevelSelectionTest, RewardsSaturateAtTheLimitsOfTheStore) {
 
 TEST(LevelSelectionTest, WithoutAReceiverTheScreenStillWorks) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("LevelSelection");  // no splash: nobody to register with
   run.Frames(2);
   EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), 0);

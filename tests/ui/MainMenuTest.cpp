@@ -2,11 +2,14 @@
 // held load behind the loading screen, released once when the bar is full.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MenuWorld.h"
 #include "platform/ui/Slider.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "ui/MainMenu.h"
 
 namespace menutest {
@@ -14,7 +17,7 @@ namespace {
 
 TEST(MainMenuTest, OpeningTellsTheHostItsBuildIndexAndKeepsTheScreenAwake) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("MainMenu");
   EXPECT_FALSE(Application::neverSleep());
   run.Frames(1);
@@ -23,48 +26,71 @@ TEST(MainMenuTest, OpeningTellsTheHostItsBuildIndexAndKeepsTheScreenAwake) {
   EXPECT_FALSE(run.At("Canvas/LoadingDialog").activeSelf());
 }
 
-TEST(MainMenuTest, HeldLoadSwitchesOnlyAfterNinetyPercentAndIsReleasedOnce) {
+TEST(MainMenuTest, HeldLoadWaitsAtNinetyPercentUntilAPhysicsStepReleasesIt) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("MainMenu");
   run.Frames(1);
   auto& menu = run.At("MainMenu").GetComponent<game::MainMenu>().Checked();
   Slider& slider = run.At("Canvas/LoadingDialog/LoadingSlider").GetComponent<Slider>().Checked();
+  std::vector<float> shown;
+  slider.AddListener([&shown](float v) { shown.push_back(v); });
+  // No physics steps while frozen: the release never comes, the load waits.
+  Time::SetTimeScale(0);
   run.Click("Canvas/PlayBtn");
   EXPECT_EQ(TestHost::invoked(), (std::vector<std::string>{"Load2", "ClickPlayButton"}));
   EXPECT_TRUE(run.At("Canvas/LoadingDialog").activeInHierarchy());
   ASSERT_TRUE(menu.asyncLevelLoad);
-  auto load = menu.asyncLevelLoad;
+  std::shared_ptr<AsyncOperation> load = menu.asyncLevelLoad;
   EXPECT_FALSE(load->allowSceneActivation);
-
-  // Until a physics step has seen 0.9 the new scene stays held.
-  int frames = 0;
-  while (!menu.released() && frames < 120) {
-    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
-    EXPECT_FALSE(load->allowSceneActivation);
-    run.Frames(1);
-    ++frames;
-  }
-  ASSERT_TRUE(menu.released());
-  EXPECT_GE(load->progress, 0.9f);
-  EXPECT_FLOAT_EQ(slider.value, 1.0f);  // the bar shows full before the switch
-  EXPECT_TRUE(load->allowSceneActivation);
-
-  // Hold it again by hand: later physics steps do not release it a second time.
-  load->allowSceneActivation = false;
-  run.Frames(60);
+  run.Frames(120);
   EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+  EXPECT_FLOAT_EQ(load->progress, 0.9f);
   EXPECT_FALSE(load->allowSceneActivation);
-  EXPECT_FLOAT_EQ(slider.value, 1.0f);
+  EXPECT_FALSE(menu.released());
 
-  load->allowSceneActivation = true;
+  Time::SetTimeScale(1);
   EXPECT_TRUE(run.FramesUntilScene("LevelSelection", 5));
   EXPECT_TRUE(load->isDone);
+  // The bar went up and showed full before the new scene took over.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FLOAT_EQ(shown.back(), 1.0f);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]);
+}
+
+// The release latch, on a load handed in by hand so it can be held again
+// after the release: later physics steps leave it alone.
+TEST(MainMenuTest, TheHoldIsReleasedOnceHoweverManyPhysicsStepsFollow) {
+  Install install;
+  Launch run;
+  GameObject& bar = run.engine.CreateObject("Bar");
+  Slider& slider = bar.AddComponent<Slider>();
+  GameObject& obj = run.engine.CreateObject("Menu");
+  obj.AddComponent<AudioSource>();
+  auto& menu = obj.AddComponent<game::MainMenu>();
+  menu.LoadingSlider = &slider;
+  run.Frames(1);
+  auto load = std::make_shared<AsyncOperation>();
+  load->allowSceneActivation = false;
+  load->progress = 0.5f;
+  menu.asyncLevelLoad = load;
+  run.Frames(10);
+  EXPECT_FLOAT_EQ(slider.value, 0.5f);
+  EXPECT_FALSE(load->allowSceneActivation);
+  load->progress = 0.9f;
+  run.Frames(2);
+  EXPECT_TRUE(load->allowSceneActivation);
+  EXPECT_FLOAT_EQ(slider.value, 1.0f);
+  load->allowSceneActivation = false;
+  run.Frames(60);
+  EXPECT_FALSE(load->allowSceneActivation);
+  EXPECT_TRUE(menu.released());
+  EXPECT_FLOAT_EQ(slider.value, 1.0f);
 }
 
 TEST(MainMenuTest, WithTheSliderMissingTheLoadIsNeverReleased) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("MainMenu");
   run.Frames(1);
   auto& menu = run.At("MainMenu").GetComponent<game::MainMenu>().Checked();
@@ -79,7 +105,7 @@ TEST(MainMenuTest, WithTheSliderMissingTheLoadIsNeverReleased) {
 
 TEST(MainMenuTest, NoSenderInTheSceneDropsTheMessagesOnly) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("MainMenu");
   run.engine.DestroyImmediate(run.At("AndroidSender"));
   run.Frames(1);

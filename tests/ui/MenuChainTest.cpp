@@ -13,7 +13,7 @@ namespace {
 
 TEST(MenuChainTest, FirstLaunchFromSplashToTheFirstMission) {
   Install install;
-  Run run;
+  Launch run;
   run.Start(SceneManager::SceneNameAt(0));
   EXPECT_EQ(SceneManager::activeSceneName(), "Splash");
   ASSERT_TRUE(run.FramesUntilScene("Consent", 400));

@@ -28,6 +28,7 @@
 namespace menutest {
 
 using namespace eng;
+using namespace game;  // the host bridge classes
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
@@ -102,18 +103,18 @@ class Install {
 
 // One run of the game: an engine with the statics of the host bridge fresh,
 // as at process start.
-class Run {
+class Launch {
  public:
-  Run() {
-    SendMsgAndroidUtil::ResetStatics();
+  Launch() {
+    game::SendMsgAndroidUtil::ResetStatics();
+    game::ReciveAndroidMsgUtil::ResetStatics();
+  }
+  ~Launch() {
+    game::SendMsgAndroidUtil::ResetStatics();
     ReciveAndroidMsgUtil::ResetStatics();
   }
-  ~Run() {
-    SendMsgAndroidUtil::ResetStatics();
-    ReciveAndroidMsgUtil::ResetStatics();
-  }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
 
   // The first scene of the run, as the game starts it.
   void Start(const std::string& scene) {

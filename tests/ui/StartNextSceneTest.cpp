@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuWorld.h"
+#include "platform/core/Time.h"
 #include "ui/StartNextScene.h"
 
 namespace menutest {
@@ -10,7 +11,7 @@ namespace {
 
 TEST(StartNextSceneTest, DefaultsLoadBuildIndexOneAfterSixSeconds) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("Splash");
   auto& splash = run.At("Splash").GetComponent<game::StartNextScene>().Checked();
   EXPECT_EQ(splash.mNextScene, 1);
@@ -25,7 +26,7 @@ TEST(StartNextSceneTest, DefaultsLoadBuildIndexOneAfterSixSeconds) {
 
 TEST(StartNextSceneTest, WaitCountsGameTimeAndHonoursItsFields) {
   Install install;
-  Run run;
+  Launch run;
   run.Start("Splash");
   auto& splash = run.At("Splash").GetComponent<game::StartNextScene>().Checked();
   splash.mNextScene = 3;

@@ -22,9 +22,13 @@ constexpr double kFrame = 1.0 / 60.0;
 struct CarWorld {
   CarWorld() {
     VirtualInput::ResetAll();
-    GameObject& ground = engine.CreateObject("Ground");
-    ground.transform().SetPosition({0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().size = {800, 1, 800};
+    // Tiles rather than one huge box: wheel rays against a box hundreds of
+    // metres wide lose precision and the car starts to hop.
+    for (int i = 0; i < 4; ++i) {
+      GameObject& ground = engine.CreateObject("Ground" + std::to_string(i));
+      ground.transform().SetPosition({0, -0.5f, -100.0f + 200.0f * static_cast<float>(i)});
+      ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+    }
     car = &BuildCar("Car", {0, 0.25f, 0});
     camObject = &engine.CreateObject("Camera");
     camObject->transform().SetPosition({0, 3, -7});

@@ -1,0 +1,39 @@
+// The bot's route for one level: a plain list of steps stored beside the
+// level file (assets/levels/LevelN.route), one step per line, so a designer
+// can replay a mission by hand from the same text the bot follows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// Lines ('#' comments and blank lines allowed):
+//   click PATH [ifshown]   press the on-screen button at that object path;
+//                          "ifshown" skips it when it is not on screen
+//   goto X Z [RADIUS]      walk to a world point on the ground
+//   goto PATH [RADIUS]     walk to an object (skipped once it is gone)
+//   aim on|off             switch aim mode with the on-screen toggle
+//   kill GROUP [RANGE]     shoot every target of a group, closing in to RANGE
+//   touch GROUP [RADIUS]   walk into every target of a group (rescues)
+//   look YAW               turn the aim camera to a world heading (degrees)
+//   wait SECONDS           stand still for that much game time
+//   end                    wait for the mission's outcome
+struct BotStep {
+  enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, End };
+  Kind kind = Kind::End;
+  std::string path;     // object path (Click, GotoObject, Kill, Touch)
+  float x = 0, z = 0;   // GotoPoint
+  float value = 0;      // radius, range, seconds, heading; 1/0 for Aim
+  bool optional = false;
+  int line = 0;
+};
+
+struct BotRoute {
+  std::vector<BotStep> steps;
+  // False with "NAME:LINE: why" in `error`.
+  bool Parse(const std::string& text, const std::string& nameForMessages, std::string& error);
+  bool Load(const std::string& path, std::string& error);
+};
+
+}  // namespace game

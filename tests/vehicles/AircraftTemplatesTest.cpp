@@ -1,0 +1,102 @@
+// The aircraft content as levels place it: the helicopter template climbs off
+// the ground and comes back on its own controls, the plane template carries
+// its banking body and wheels, and the on-screen control files feed the names
+// the flight code reads.
+#include <gtest/gtest.h>
+
+#include "AircraftFixtures.h"
+#include "mission/RingsCollect.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/TouchButton.h"
+#include "platform/ui/TouchStick.h"
+#include "platform/ui/TouchThrottle.h"
+#include "vehicles/HeliController.h"
+#include "vehicles/HeliPropeller.h"
+#include "vehicles/HeliWeapons.h"
+#include "vehicles/PlaneLandingSpot.h"
+
+namespace aircrafttest {
+
+TEST(AircraftTemplates, HelicopterClimbsAndComesBack) {
+  VirtualInput::ResetAll();
+  Log::SetEcho(false);
+  Engine engine;
+  SceneLoadResult r = LoadSceneFile(engine, std::string(GAME_SOURCE_DIR) + "/tests/data/aircraft/flight.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* heli = engine.FindByPath("Helicopter");
+  ASSERT_NE(heli, nullptr);
+  HeliController& ctl = heli->GetComponent<HeliController>().Checked();
+  EXPECT_TRUE(ctl.copterBody);
+  EXPECT_EQ(heli->transform().Find("Weapons")->gameObject().GetComponent<HeliWeapons>()->WeaponsPivot.size(), 3u);
+  auto seconds = [&](double s) {
+    const double end = engine.time() + s - 1e-9;
+    while (engine.time() < end) engine.Step(kFrame);
+  };
+  seconds(0.5);
+  EXPECT_TRUE(ctl.touchingDown());
+  const float ground = heli->transform().position().y;
+  VirtualInput::SetAxis("Up/Down", 1);
+  seconds(4);
+  const float top = heli->transform().position().y;
+  EXPECT_GT(top, ground + 5) << "climbs";
+  EXPECT_GT(heli->transform().Find("EngineSound")->gameObject().GetComponent<AudioSource>()->volume, 0.5f);
+  VirtualInput::SetAxis("Up/Down", 0);
+  seconds(2);
+  EXPECT_NEAR(heli->transform().position().y, top, 6) << "holds roughly";
+  VirtualInput::SetAxis("Up/Down", -1);
+  seconds(15);
+  EXPECT_LT(heli->transform().position().y, ground + 1) << "back on the ground";
+  EXPECT_TRUE(heli->transform().position().isFinite());
+  VirtualInput::ResetAll();
+}
+
+TEST(AircraftTemplates, PlaneSpotAndRingAreWired) {
+  Log::SetEcho(false);
+  Engine engine;
+  SceneLoadResult r = LoadSceneFile(engine, std::string(GAME_SOURCE_DIR) + "/tests/data/aircraft/flight.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* plane = engine.FindTemplate("Plane");
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->tag(), "Player");
+  EXPECT_NE(plane->layer(), 0) << "the ground ray (layer 1 only) must not see the plane itself";
+  PlaneController& pc = plane->GetComponent<PlaneController>().Checked();
+  ASSERT_TRUE(pc.planeBody);
+  EXPECT_EQ(pc.planeBody->gameObject().name(), "Body");
+  EXPECT_EQ(plane->transform().Find("Wheels")->childCount(), 3);
+  EXPECT_TRUE(plane->GetComponent<CamStats>());
+  EXPECT_TRUE(engine.FindByPath("LandingSpot")->GetComponent<PlaneLandingSpot>());
+  EXPECT_TRUE(engine.FindByPath("Ring")->GetComponent<RingsCollect>());
+}
+
+TEST(AircraftControls, ThrottleFeedsPlaneForward) {
+  PlaneWorld w;
+  SceneLoadResult r = LoadSceneFile(w.engine, "ui/PlaneControls.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* root = w.engine.FindByPath("PlaneControls");
+  ASSERT_NE(root, nullptr);
+  TouchThrottle& throttle = root->GetComponentInChildren<TouchThrottle>().Checked();
+  w.Begin();
+  throttle.SetValue(0.7f);
+  EXPECT_FLOAT_EQ(w.gm->forwardInput, 0.7f);
+}
+
+TEST(AircraftControls, HeliControlsFeedTheFlightNames) {
+  Engine engine;
+  SceneLoadResult r = LoadSceneFile(engine, "ui/HeliControls.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* root = engine.FindByPath("HeliControls");
+  ASSERT_NE(root, nullptr);
+  std::vector<std::string> engineButtons;
+  for (Transform* c : root->transform().children())
+    if (auto b = c->GetComponent<TouchButton>()) engineButtons.push_back(b->engineButton);
+  EXPECT_EQ(engineButtons, (std::vector<std::string>{"Fire1", "Fire2"}));
+  TouchStick& lever = root->transform().Find("LiftLever")->GetComponent<TouchStick>().Checked();
+  EXPECT_EQ(lever.verticalAxisName, "Up/Down");
+  EXPECT_FALSE(lever.useX);
+  TouchStick& stick = root->transform().Find("FlyStick")->GetComponent<TouchStick>().Checked();
+  EXPECT_EQ(stick.horizontalAxisName, "Horizontal");
+  EXPECT_EQ(stick.verticalAxisName, "Vertical");
+}
+
+}  // namespace aircrafttest
