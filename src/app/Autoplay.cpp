@@ -88,6 +88,7 @@ struct Bot {
   // GAME_BOT_TRACE=1 prints the bot's progress once a second (route tuning).
   bool trace = std::getenv("GAME_BOT_TRACE") != nullptr;
   double nextTrace = 0;
+  eng::Ref<GameObject> target;  // the one being shot at (trace only)
 
   // Nullptr when the step is over (its object went away after being seen);
   // sets `waiting` while the object is not shown yet.
@@ -269,8 +270,14 @@ struct Bot {
     if (trace && engine.unscaledTime() >= nextTrace) {
       nextTrace = engine.unscaledTime() + 1.0;
       const Vector3 p = pc ? pc->transform().position() : Vector3{};
-      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f aim %d fire %d\n", engine.time(), index,
-                   st.line, p.x, p.y, p.z, pc ? int(pc->shootingMode) : -1, int(firing));
+      float health = -1;
+      if (GameObject* t = target.get()) {
+        if (auto e = t->GetComponent<EnemyController>()) health = e->enemyHealth;
+        if (auto c = t->GetComponent<CarDamage>()) health = c->health;
+      }
+      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f aim %d fire %d target %s %.0f\n",
+                   engine.time(), index, st.line, p.x, p.y, p.z, pc ? int(pc->shootingMode) : -1, int(firing),
+                   target ? target->name().c_str() : "-", health);
     }
     switch (st.kind) {
       case Kind::Click: {
@@ -348,6 +355,7 @@ struct Bot {
           Next(engine);
           return;
         }
+        target = t;
         const float dist = Flat(t->transform().position() - pc->transform().position());
         if (!pc->shootingMode && dist > st.value) {
           Walk(engine, *pc, t->transform().position(), st.value);

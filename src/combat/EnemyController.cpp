@@ -13,6 +13,10 @@
 namespace game {
 
 void EnemyController::Start() {
+  // A template cannot name the scene's character; unset means the on-foot one.
+  if (!target) {
+    if (auto character = gameObject().engine().FindObjectOfType<PlayerController>(true)) target = character->transform();
+  }
   enemy_Anim = GetComponent<eng::Animator>();
   audioSource = GetComponent<eng::AudioSource>();
 }

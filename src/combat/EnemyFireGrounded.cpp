@@ -4,6 +4,7 @@
 #include "combat/EnemyFireGrounded.h"
 
 #include "combat/FireRateGate.h"
+#include "combat/PlayerController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 
@@ -17,6 +18,10 @@ void FaceLevel(eng::Transform& t, const eng::Vector3& at) {
 }  // namespace
 
 void EnemyFireGrounded::Start() {
+  // A template cannot name the scene's character; unset means the on-foot one.
+  if (!target) {
+    if (auto character = gameObject().engine().FindObjectOfType<PlayerController>(true)) target = character->transform();
+  }
   audioSource = GetComponent<eng::AudioSource>();
   if (!anime) anime = GetComponent<eng::Animator>();
 }

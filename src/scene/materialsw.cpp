@@ -16,8 +16,11 @@ void materialsw::Update() {
 
 void materialsw::NextMaterialUsed() {
   const int count = static_cast<int>(myMaterials.size());
-  if (NextMaterial >= 0 && NextMaterial < count)
-    GetComponent<MeshRenderer>()->SetSharedMaterial(myMaterials[static_cast<size_t>(NextMaterial)]);
+  if (NextMaterial < 0 || NextMaterial >= count) {
+    NextMaterial = 0;
+    return;
+  }
+  GetComponent<MeshRenderer>()->SetSharedMaterial(myMaterials[static_cast<size_t>(NextMaterial)]);
   if (NextMaterial < count - 1) NextMaterial += 1;
   else NextMaterial = 0;
 }

@@ -134,6 +134,18 @@ TEST_F(SceneBehavioursTest, MaterialSwitcherIndexOutsideTheListRestartsTheCycle)
   sw.NextMaterialUsed();
   EXPECT_EQ(r.sharedMaterial(), m0);
 
+  // Below the list as well: one press restarts, it does not count upward.
+  for (int below : {-1, -5}) {
+    SCOPED_TRACE(below);
+    r.sharedMaterials = {m1};
+    sw.NextMaterial = below;
+    sw.NextMaterialUsed();
+    EXPECT_EQ(r.sharedMaterial(), m1);
+    EXPECT_EQ(sw.NextMaterial, 0);
+    sw.NextMaterialUsed();
+    EXPECT_EQ(r.sharedMaterial(), m0);
+  }
+
   materialsw& none = engine.CreateObject("Empty").AddComponent<materialsw>();
   none.NextMaterialUsed();
   EXPECT_EQ(none.NextMaterial, 0);

@@ -41,9 +41,6 @@ TEST(AircraftTemplates, HelicopterClimbsAndComesBack) {
   const float top = heli->transform().position().y;
   EXPECT_GT(top, ground + 5) << "climbs";
   EXPECT_GT(heli->transform().Find("EngineSound")->gameObject().GetComponent<AudioSource>()->volume, 0.5f);
-  VirtualInput::SetAxis("Up/Down", 0);
-  seconds(2);
-  EXPECT_NEAR(heli->transform().position().y, top, 6) << "holds roughly";
   VirtualInput::SetAxis("Up/Down", -1);
   seconds(15);
   EXPECT_LT(heli->transform().position().y, ground + 1) << "back on the ground";

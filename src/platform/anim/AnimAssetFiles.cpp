@@ -1,8 +1,10 @@
 // File access for animation data: names from scene files are checked before
 // any path is built, then read whole from the assets folder's anim/ folder.
+// Also tells a file name from inline JSON for the shared cached Load.
 #include "platform/anim/AnimAssetFiles.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/scene/SceneLoader.h"
@@ -38,6 +40,20 @@ bool ReadAnimFile(const std::string& name, std::string& text, std::string& error
   s << in.rdbuf();
   text = s.str();
   return true;
+}
+
+AnimSource ResolveAnimSource(const std::string& nameOrJson) {
+  const nlohmann::json j = nlohmann::json::parse(nameOrJson, nullptr, false);
+  AnimSource src;
+  if (j.is_object()) {
+    src.text = nameOrJson;
+    src.cacheKey = "inline:" + j.dump();
+  } else {
+    src.fromFile = true;
+    src.name = j.is_string() ? j.get<std::string>() : nameOrJson;
+    src.cacheKey = "file:" + src.name;
+  }
+  return src;
 }
 
 }  // namespace eng::anim_detail

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetFiles.h"
@@ -90,12 +88,6 @@ bool ReadRotationKeys(const json& list, std::vector<QuaternionKey>& out, const s
 template <class Key>
 void Widen(float& length, const std::vector<Key>& keys) {
   if (!keys.empty()) length = std::max(length, keys.back().time);
-}
-
-std::mutex g_cacheMutex;
-std::map<std::string, std::shared_ptr<AnimationClip>>& Cache() {
-  static std::map<std::string, std::shared_ptr<AnimationClip>> cache;
-  return cache;
 }
 
 const bool kRegistered [[maybe_unused]] = [] {
@@ -266,32 +258,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& nameOrJson, std::string& error) {
-  json j = json::parse(nameOrJson, nullptr, false);
-  std::string key, text;
-  bool fromFile = false;
-  if (j.is_object()) {
-    key = "inline:" + j.dump();
-    text = nameOrJson;
-  } else {
-    key = j.is_string() ? j.get<std::string>() : nameOrJson;
-    fromFile = true;
-  }
-  {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
-    auto it = Cache().find(fromFile ? "file:" + key : key);
-    if (it != Cache().end()) return it->second;
-  }
-  if (fromFile && !anim_detail::ReadAnimFile(key, text, error)) return nullptr;
-  auto clip = FromJson(text, error);
-  if (!clip) {
-    if (fromFile) error = key + ": " + error;
-    return nullptr;
-  }
-  if (clip->name.empty() && fromFile) clip->name = key;
-  std::lock_guard<std::mutex> lock(g_cacheMutex);
-  auto& slot = Cache()[fromFile ? "file:" + key : key];
-  if (!slot) slot = clip;
-  return slot;
+  return anim_detail::LoadCached<AnimationClip>(nameOrJson, error);
 }
 
 }  // namespace eng

@@ -3,8 +3,6 @@
 // a scene file and the shared character controllers stay in one file each.
 #include "platform/anim/AnimatorController.h"
 
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetFiles.h"
@@ -15,12 +13,6 @@ namespace eng {
 using nlohmann::json;
 
 namespace {
-
-std::mutex g_cacheMutex;
-std::map<std::string, std::shared_ptr<AnimatorController>>& Cache() {
-  static std::map<std::string, std::shared_ptr<AnimatorController>> cache;
-  return cache;
-}
 
 const bool kRegistered [[maybe_unused]] = [] {
   AssetRegistry::AddKind(AnimatorController::kAssetKind, [](const std::string& text, std::string& error) {
@@ -243,33 +235,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& nameOrJson, std::string& error) {
-  json j = json::parse(nameOrJson, nullptr, false);
-  std::string key, text;
-  bool fromFile = false;
-  if (j.is_object()) {
-    key = "inline:" + j.dump();
-    text = nameOrJson;
-  } else {
-    key = j.is_string() ? j.get<std::string>() : nameOrJson;
-    fromFile = true;
-  }
-  const std::string cacheKey = fromFile ? "file:" + key : key;
-  {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
-    auto it = Cache().find(cacheKey);
-    if (it != Cache().end()) return it->second;
-  }
-  if (fromFile && !anim_detail::ReadAnimFile(key, text, error)) return nullptr;
-  auto ctl = FromJson(text, error);
-  if (!ctl) {
-    if (fromFile) error = key + ": " + error;
-    return nullptr;
-  }
-  if (ctl->name.empty() && fromFile) ctl->name = key;
-  std::lock_guard<std::mutex> lock(g_cacheMutex);
-  auto& slot = Cache()[cacheKey];
-  if (!slot) slot = ctl;
-  return slot;
+  return anim_detail::LoadCached<AnimatorController>(nameOrJson, error);
 }
 
 }  // namespace eng

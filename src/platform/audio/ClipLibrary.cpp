@@ -310,18 +310,29 @@ std::vector<float> LowNoiseLoop(std::size_t n, std::uint32_t seed, double hz, in
   return FilterCircular(WhiteNoise(n, seed), lp);
 }
 
-// Petrol four-cylinder at idle: crank at 20 Hz, firing at 40 Hz.
-std::vector<float> CarEngine() {
+// An engine loop at the effects rate: a harmonic series for the mechanism and
+// low-passed noise for the air, combined per sample by `mix(tone, noise, n)`
+// (n is the sample index, for the whole-hertz pulses each engine adds).
+template <class Mix>
+std::vector<float> EngineLoop(double seconds, const Harmonics& h, std::uint32_t noiseSeed, double noiseHz, Mix mix) {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 1.0);
-  Harmonics h = EngineHarmonics(20, 24, 2, 1.0f, 0.25f, 0.8f, 0xCA5u);
-  auto noise = LowNoiseLoop(x.size(), 0xCA51u, 900, sr);
+  auto x = Buffer(sr, seconds);
+  auto noise = LowNoiseLoop(x.size(), noiseSeed, noiseHz, sr);
   for (std::size_t i = 0; i < x.size(); ++i) {
     auto n = static_cast<std::int64_t>(i);
-    float fire = Pulse(40, n, sr, 3);
-    float wobble = 1.0f + 0.08f * Osc(WholeHzCycles(2, n, sr));
-    x[i] = wobble * (0.8f * h.At(n, sr) + 3.0f * noise[i] * (0.3f + fire));
+    x[i] = mix(h.At(n, sr), noise[i], n);
   }
+  return x;
+}
+
+// Petrol four-cylinder at idle: crank at 20 Hz, firing at 40 Hz.
+std::vector<float> CarEngine() {
+  auto x = EngineLoop(1.0, EngineHarmonics(20, 24, 2, 1.0f, 0.25f, 0.8f, 0xCA5u), 0xCA51u, 900,
+                      [](float tone, float noise, std::int64_t n) {
+                        float fire = Pulse(40, n, kFxRate, 3);
+                        float wobble = 1.0f + 0.08f * Osc(WholeHzCycles(2, n, kFxRate));
+                        return wobble * (0.8f * tone + 3.0f * noise * (0.3f + fire));
+                      });
   Normalise(x, 0.8f);
   return x;
 }
@@ -330,14 +341,11 @@ std::vector<float> CarEngine() {
 // ten track-link clanks over the two-second loop.
 std::vector<float> TankEngine() {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 2.0);
-  Harmonics h = EngineHarmonics(12, 40, 3, 1.0f, 0.3f, 0.9f, 0x7A4Bu);
-  auto noise = LowNoiseLoop(x.size(), 0x7A4B1u, 500, sr);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    auto n = static_cast<std::int64_t>(i);
-    float fire = Pulse(36, n, sr, 2);
-    x[i] = 0.9f * h.At(n, sr) + 4.0f * noise[i] * (0.4f + fire);
-  }
+  auto x = EngineLoop(2.0, EngineHarmonics(12, 40, 3, 1.0f, 0.3f, 0.9f, 0x7A4Bu), 0x7A4B1u, 500,
+                      [](float tone, float noise, std::int64_t n) {
+                        float fire = Pulse(36, n, kFxRate, 2);
+                        return 0.9f * tone + 4.0f * noise * (0.4f + fire);
+                      });
   Noise rng(0xC1A2Cu);
   const int clanks = 10;
   for (int c = 0; c < clanks; ++c) {
@@ -390,16 +398,13 @@ std::vector<float> HeliRotor() {
 // Twin propeller drone: crank at 30 Hz, blade pass at 90 Hz, with the slow
 // beat two engines make when they are not quite in step.
 std::vector<float> PlaneEngine() {
-  const int sr = kFxRate;
-  auto x = Buffer(sr, 1.0);
-  Harmonics h = EngineHarmonics(30, 40, 3, 1.0f, 0.35f, 0.7f, 0x91A4Eu);
-  auto noise = LowNoiseLoop(x.size(), 0x91A4E1u, 2500, sr);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    auto n = static_cast<std::int64_t>(i);
-    float beat = 1.0f + 0.12f * Osc(WholeHzCycles(1, n, sr)) + 0.05f * Osc(WholeHzCycles(3, n, sr));
-    float buzz = 0.5f + 0.5f * Pulse(90, n, sr, 4);
-    x[i] = beat * (h.At(n, sr) + 1.2f * noise[i] * buzz);
-  }
+  auto x = EngineLoop(1.0, EngineHarmonics(30, 40, 3, 1.0f, 0.35f, 0.7f, 0x91A4Eu), 0x91A4E1u, 2500,
+                      [](float tone, float noise, std::int64_t n) {
+                        float beat = 1.0f + 0.12f * Osc(WholeHzCycles(1, n, kFxRate)) +
+                                     0.05f * Osc(WholeHzCycles(3, n, kFxRate));
+                        float buzz = 0.5f + 0.5f * Pulse(90, n, kFxRate, 4);
+                        return beat * (tone + 1.2f * noise * buzz);
+                      });
   Normalise(x, 0.8f);
   return x;
 }

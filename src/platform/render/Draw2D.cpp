@@ -23,6 +23,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/core/Log.h"
+#include "platform/render/GlUtil.h"
 #include "platform/render/RenderInternal.h"
 
 namespace eng {
@@ -177,57 +178,25 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
-  const char* parts[2] = {render_detail::ShaderHeader(), body};
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("render: 2D shader: ") + log);
-  }
-  return s;
-}
-
 bool Ensure() {
   Gpu& g = G();
   if (!render_detail::GLReady()) return false;
   if (g.ready) return true;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  g.program = glCreateProgram();
-  glAttachShader(g.program, vs);
-  glAttachShader(g.program, fs);
-  glLinkProgram(g.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  g.program = render_detail::LinkProgram(kVertex, kFragment, "2D");
   g.uScreen = glGetUniformLocation(g.program, "uScreen");
   g.uFont = glGetUniformLocation(g.program, "uFont");
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  const GLsizei stride = 9 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  render_detail::FloatAttributes({2, 2, 4, 1});  // position, uv, colour, kind
   glBindVertexArray(0);
   glGenTextures(1, &g.atlas);
   glBindTexture(GL_TEXTURE_2D, g.atlas);
   g.atlasPixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, g.atlasPixels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  render_detail::LinearClampTexture2D();
   g.ready = true;
   return true;
 }

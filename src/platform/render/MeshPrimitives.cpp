@@ -97,6 +97,20 @@ class Builder {
 
 float Positive(float v, float fallback) { return v > 0.0f && std::isfinite(v) ? v : fallback; }
 
+// Column c of `segments` round the y axis: its u and the unit direction out
+// from the axis. Every surface of revolution walks its columns this way, so
+// their seams land on the same angles.
+struct Around {
+  float u;
+  Vector3 radial;
+};
+
+Around AroundY(int c, int segments) {
+  const float u = static_cast<float>(c) / static_cast<float>(segments);
+  const float phi = 2.0f * Mathf::PI * u;
+  return {u, Vector3(std::cos(phi), 0, std::sin(phi))};
+}
+
 // A latitude row of a sphere-like surface: angle from the equator and the
 // vertical offset of the sphere's centre for that row (capsules shift halves).
 struct LatRow {
@@ -105,14 +119,12 @@ struct LatRow {
 };
 
 void Spheroid(Builder& b, float radius, int segments, const std::vector<LatRow>& rows, float totalHeight) {
-  const float twoPi = 2.0f * Mathf::PI;
   b.Grid(static_cast<int>(rows.size()) - 1, segments, [&](int r, int c) {
     const LatRow& row = rows[static_cast<size_t>(r)];
-    const float u = static_cast<float>(c) / static_cast<float>(segments);
-    const float phi = twoPi * u;
-    const Vector3 n(std::cos(row.latitude) * std::cos(phi), std::sin(row.latitude), std::cos(row.latitude) * std::sin(phi));
+    const Around a = AroundY(c, segments);
+    const Vector3 n = a.radial * std::cos(row.latitude) + Vector3(0, std::sin(row.latitude), 0);
     const Vector3 p = n * radius + Vector3(0, row.yOffset, 0);
-    return SurfacePoint{p, n, Vector2(u, p.y / totalHeight + 0.5f)};
+    return SurfacePoint{p, n, Vector2(a.u, p.y / totalHeight + 0.5f)};
   });
 }
 
@@ -193,11 +205,9 @@ MeshPtr Cylinder(float radius, float height, int segments) {
   height = Positive(height, 2.0f);
   segments = std::max(segments, 3);
   b.Grid(1, segments, [&](int r, int c) {
-    const float u = static_cast<float>(c) / static_cast<float>(segments);
-    const float phi = 2.0f * Mathf::PI * u;
-    const Vector3 n(std::cos(phi), 0, std::sin(phi));
-    return SurfacePoint{n * radius + Vector3(0, (static_cast<float>(r) - 0.5f) * height, 0), n,
-                        Vector2(u, static_cast<float>(r))};
+    const Around a = AroundY(c, segments);
+    return SurfacePoint{a.radial * radius + Vector3(0, (static_cast<float>(r) - 0.5f) * height, 0), a.radial,
+                        Vector2(a.u, static_cast<float>(r))};
   });
   Cap(b, radius, height * 0.5f, segments, true);
   Cap(b, radius, -height * 0.5f, segments, false);
@@ -210,13 +220,11 @@ MeshPtr Cone(float radius, float height, int segments) {
   height = Positive(height, 1.0f);
   segments = std::max(segments, 3);
   b.Grid(1, segments, [&](int r, int c) {
-    const float u = static_cast<float>(c) / static_cast<float>(segments);
-    const float phi = 2.0f * Mathf::PI * u;
-    const Vector3 radial(std::cos(phi), 0, std::sin(phi));
+    const Around a = AroundY(c, segments);
     // Perpendicular to the slant line from rim to apex.
-    const Vector3 n = (radial * height + Vector3(0, radius, 0)).normalized();
-    const Vector3 p = r == 0 ? radial * radius + Vector3(0, -height * 0.5f, 0) : Vector3(0, height * 0.5f, 0);
-    return SurfacePoint{p, n, Vector2(u, static_cast<float>(r))};
+    const Vector3 n = (a.radial * height + Vector3(0, radius, 0)).normalized();
+    const Vector3 p = r == 0 ? a.radial * radius + Vector3(0, -height * 0.5f, 0) : Vector3(0, height * 0.5f, 0);
+    return SurfacePoint{p, n, Vector2(a.u, static_cast<float>(r))};
   });
   Cap(b, radius, -height * 0.5f, segments, false);
   return b.Finish();
@@ -242,12 +250,11 @@ MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides) {
   segments = std::max(segments, 3);
   sides = std::max(sides, 3);
   b.Grid(sides, segments, [&](int r, int c) {
-    const float u = static_cast<float>(c) / static_cast<float>(segments);
+    const Around a = AroundY(c, segments);
     const float v = static_cast<float>(r) / static_cast<float>(sides);
-    const float phi = 2.0f * Mathf::PI * u, psi = 2.0f * Mathf::PI * v;
-    const Vector3 radial(std::cos(phi), 0, std::sin(phi));
-    const Vector3 n = radial * std::cos(psi) + Vector3(0, std::sin(psi), 0);
-    return SurfacePoint{radial * majorRadius + n * minorRadius, n, Vector2(u, v)};
+    const float psi = 2.0f * Mathf::PI * v;
+    const Vector3 n = a.radial * std::cos(psi) + Vector3(0, std::sin(psi), 0);
+    return SurfacePoint{a.radial * majorRadius + n * minorRadius, n, Vector2(a.u, v)};
   });
   return b.Finish();
 }

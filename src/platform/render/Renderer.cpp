@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
+#include "platform/render/GlUtil.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -236,54 +237,17 @@ void main() {
 }
 )";
 
-GLuint CompileShader(GLenum type, const char* body, const char* what) {
-  const char* parts[2] = {render_detail::ShaderHeader(), body};
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 2, parts, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("render: shader ") + what + ": " + log);
-  }
-  return s;
-}
-
-Program Link(const char* vs, const char* fs, const char* what) {
-  Program p;
-  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, what), f = CompileShader(GL_FRAGMENT_SHADER, fs, what);
-  p.id = glCreateProgram();
-  glAttachShader(p.id, v);
-  glAttachShader(p.id, f);
-  glLinkProgram(p.id);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    Log::Error(std::string("render: program ") + what + ": " + log);
-  }
-  glDeleteShader(v);
-  glDeleteShader(f);
-  return p;
-}
-
 void EnsureDevice() {
   Device& d = D();
   if (d.ready) return;
-  d.lit = Link(kLitVertex, kLitFragment, "lit");
-  d.depth = Link(kDepthVertex, kDepthFragment, "depth");
-  d.unlit = Link(kUnlitVertex, kUnlitFragment, "unlit");
+  d.lit.id = render_detail::LinkProgram(kLitVertex, kLitFragment, "lit");
+  d.depth.id = render_detail::LinkProgram(kDepthVertex, kDepthFragment, "depth");
+  d.unlit.id = render_detail::LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
   glGenTextures(1, &d.shadowTex);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  render_detail::LinearClampTexture2D();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &d.shadowFbo);
@@ -300,13 +264,7 @@ void EnsureDevice() {
   glGenBuffers(1, &d.dynVbo);
   glBindVertexArray(d.dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
-  const GLsizei stride = 9 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  render_detail::FloatAttributes({3, 2, 4});  // position, uv, colour
   glBindVertexArray(0);
   d.ready = true;
 }
@@ -352,15 +310,7 @@ GpuMesh* Upload(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  render_detail::FloatAttributes({3, 3, 2, 4});  // position, normal, uv, colour
   glBindVertexArray(0);
   g.version = mesh.version();
   return &g;

@@ -1,0 +1,146 @@
+// The missions at full size: loading "GamePlay" with all ten levels, the bot's
+// headless run of level index 0 in game seconds per wall second, and (under a
+// display, e.g. scripts/with-display.sh) level 0's frame times in a window.
+// The bot's sources live with the executable, not the game library, so they
+// are compiled in here.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Autoplay.cpp"  // NOLINT: see the note above
+#include "app/BotRoute.cpp"  // NOLINT
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
+#include "platform/ui/PointerRouter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string FreshStorePath() {
+  static int serial = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("bench-missions-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return (dir / "store.json").string();
+}
+
+void BM_LoadGamePlay(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  eng::Application::SetHeadless(true);
+  for (auto _ : state) {
+    eng::Engine engine;
+    eng::Store store(FreshStorePath());
+    eng::Store::SetCurrent(&store);
+    auto r = eng::SceneManager::LoadSceneNow("GamePlay");
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+    engine.Step(1.0 / 60);  // every start runs in the first frame
+    eng::Store::SetCurrent(nullptr);
+  }
+}
+BENCHMARK(BM_LoadGamePlay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BotLevel0Headless(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  eng::Application::SetHeadless(true);
+  double game = 0, wall = 0;
+  bool won = true;
+  for (auto _ : state) {
+    eng::VirtualInput::ResetAll();
+    eng::Engine engine;
+    eng::Store store(FreshStorePath());
+    eng::Store::SetCurrent(&store);
+    store.SetInt("CurrentLevel", 0);
+    auto r = eng::SceneManager::LoadSceneNow("GamePlay");
+    std::string error;
+    if (!r.ok || !game::Autoplay::Attach(engine, 0, error)) {
+      state.SkipWithError((r.error + error).c_str());
+      break;
+    }
+    const auto start = Clock::now();
+    while (!game::Autoplay::finished() && engine.unscaledTime() < 600) engine.Step(1.0 / 60);
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    game += engine.time();
+    won = won && game::Autoplay::resultLine().rfind("won", 0) == 0;
+    eng::Store::SetCurrent(nullptr);
+  }
+  state.counters["game_s_per_wall_s"] = wall > 0 ? game / wall : 0;
+  state.counters["game_s"] = game / static_cast<double>(state.iterations());
+  state.counters["won"] = won ? 1 : 0;
+}
+BENCHMARK(BM_BotLevel0Headless)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Windowed 1280x720: the bot plays level 0 while every frame's wall time is
+// taken after loading. Skipped without a display.
+void BM_WindowedLevel0Frames(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under scripts/with-display.sh)");
+    return;
+  }
+  eng::Log::SetEcho(false);
+  eng::Application::SetHeadless(false);
+  std::vector<double> frames;
+  double loadMs = 0;
+  int drawCalls = 0;
+  for (auto _ : state) {
+    eng::VirtualInput::ResetAll();
+    eng::Engine engine;
+    eng::Store store(FreshStorePath());
+    eng::Store::SetCurrent(&store);
+    store.SetInt("CurrentLevel", 0);
+    eng::WindowOptions wo;
+    wo.vsync = false;
+    if (!eng::Window::Open(engine, wo)) {
+      state.SkipWithError("no window");
+      break;
+    }
+    const auto loadStart = Clock::now();
+    auto r = eng::SceneManager::LoadSceneNow("GamePlay");
+    engine.Step(1.0 / 60);
+    loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+    std::string error;
+    if (!r.ok || !game::Autoplay::Attach(engine, 0, error)) {
+      state.SkipWithError((r.error + error).c_str());
+      break;
+    }
+    auto last = Clock::now();
+    for (int i = 0; i < 1800 && !game::Autoplay::finished(); ++i) {
+      engine.Step(1.0 / 60);
+      const auto now = Clock::now();
+      frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      drawCalls = std::max(drawCalls, eng::Renderer::stats().drawCalls);
+    }
+    eng::Window::Close();
+    eng::Store::SetCurrent(nullptr);
+  }
+  if (frames.empty()) return;
+  std::vector<double> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  state.counters["load_ms"] = loadMs;
+  state.counters["median_frame_ms"] = median;
+  state.counters["fps_median"] = median > 0 ? 1000.0 / median : 0;
+  state.counters["max_frame_ms"] = sorted.back();
+  state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
+  state.counters["max_draw_calls"] = drawCalls;
+}
+BENCHMARK(BM_WindowedLevel0Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

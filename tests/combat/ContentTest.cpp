@@ -1,0 +1,89 @@
+// The combat scene content as shipped: the templates and the on-foot controls
+// load into a small fixture scene, the aim toggle works through its on-screen
+// button, and aimed gunfire clears a soldier standing in front of the player.
+#include <gtest/gtest.h>
+
+#include "combat/CombatWorld.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/PointerRouter.h"
+
+namespace combattest {
+namespace {
+
+struct ContentWorld {
+  Engine engine;
+  GameManager* gm = nullptr;
+  std::unique_ptr<Store> store;
+  SceneLoadResult result;
+  ContentWorld() {
+    Log::Clear();
+    VirtualInput::ResetAll();
+    store = std::make_unique<Store>((std::filesystem::temp_directory_path() /
+                                     ("combat-content-" + std::to_string(::getpid()) + ".json")).string());
+    Store::SetCurrent(store.get());
+    store->SetInt("BazookaUpgraded", 1);
+    GameObject& hub = engine.CreateObject("Hub");
+    hub.SetActive(false);
+    gm = &hub.AddComponent<GameManager>();
+    GameManager::instance = gm;
+    result = LoadSceneFile(engine, std::string(GAME_SOURCE_DIR) + "/tests/data/combat/OnFoot.json");
+    if (!result.ok) return;
+    gm->activePlayer = *engine.FindByPath("player/PlayerCharacter");
+    engine.FindByPath("Canvas/CommonControl")->SetActive(true);
+    engine.FindByPath("Canvas/WeaponControls")->SetActive(true);
+  }
+  ~ContentWorld() {
+    GameManager::instance.Reset();
+    Store::SetCurrent(nullptr);
+    VirtualInput::ResetAll();
+  }
+  void RunFor(double s) {
+    const double end = engine.time() + s - 1e-6;
+    while (engine.time() < end) engine.Step(kFrame);
+  }
+};
+
+TEST(CombatContent, TemplatesAndControlsLoadAndTheAimButtonToggles) {
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  for (const char* name : {"PlayerCharacter", "EnemySoldier", "EnemyGunner", "EnemyCar", "Container", "Explosion",
+                           "Blast", "HitFx", "Missile", "EnemyBullet"})
+    EXPECT_NE(w.engine.FindTemplate(name), nullptr) << name;
+  w.RunFor(0.5);
+  EXPECT_FALSE(Log::Contains("reference is not set")) << "every scene reference resolves";
+  auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(PointerRouter::ScriptClickPath("Canvas/WeaponControls/fireModeBtn"));
+  w.RunFor(0.1);
+  EXPECT_TRUE(player->shootingMode);
+  EXPECT_TRUE(w.engine.FindByPath("Canvas/WeaponControls/touchPannal")->activeSelf());
+  EXPECT_TRUE(w.engine.FindByPath("Canvas/WeaponControls/MissileBtn")->activeSelf());
+  ASSERT_TRUE(PointerRouter::ScriptClickPath("Canvas/WeaponControls/fireModeBtn"));
+  w.RunFor(0.1);
+  EXPECT_FALSE(player->shootingMode);
+}
+
+TEST(CombatContent, AimedGunfireClearsASoldier) {
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  w.RunFor(0.5);
+  auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
+  Ref<GameObject> soldier(w.engine.FindByPath("Enemies/Soldier1"));
+  ASSERT_TRUE(soldier);
+  player->GroundShootingMode();
+  w.RunFor(1.2);
+  VirtualInput::SetButtonDown("FireBullets");
+  w.RunFor(8);
+  VirtualInput::SetButtonUp("FireBullets");
+  w.RunFor(2.5);
+  EXPECT_FALSE(soldier) << "the killed soldier is removed";
+  const FieldInfo* parentField = w.gm->classInfo().FindField("deadEnemyParent");
+  ASSERT_NE(parentField, nullptr);
+  EXPECT_EQ(static_cast<Ref<Transform>*>(parentField->address(*w.gm))->get(), &w.engine.FindByPath("Enemies")->transform())
+      << "the kill was reported with its group";
+  EXPECT_LT(player->playerHealth, 100) << "the soldier fired back";
+  EXPECT_TRUE(player->deadOnce);
+}
+
+}  // namespace
+}  // namespace combattest
