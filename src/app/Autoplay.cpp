@@ -275,8 +275,8 @@ struct Bot {
         if (auto e = t->GetComponent<EnemyController>()) health = e->enemyHealth;
         if (auto c = t->GetComponent<CarDamage>()) health = c->health;
       }
-      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f aim %d fire %d target %s %.0f\n",
-                   engine.time(), index, st.line, p.x, p.y, p.z, pc ? int(pc->shootingMode) : -1, int(firing),
+      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f health %.0f aim %d fire %d target %s %.0f\n",
+                   engine.time(), index, st.line, p.x, p.y, p.z, pc ? pc->playerHealth : 0.0f, pc ? int(pc->shootingMode) : -1, int(firing),
                    target ? target->name().c_str() : "-", health);
     }
     switch (st.kind) {

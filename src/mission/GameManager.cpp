@@ -64,12 +64,15 @@ void GameManager::Start() {
   gameOver = false;
   currentLevel = ReadInt("CurrentLevel");
   // A hand-edited or damaged store can name a level that does not exist;
-  // playing the first level beats a scene with no level at all.
+  // playing the first level beats a scene with no level at all. The store is
+  // put right too (no save of its own), so the win's unlock and the next-level
+  // button carry on from the level actually played instead of the bad value.
   const int levels = Levels->childCount();
   if (currentLevel < 0 || currentLevel >= levels) {
     eng::Log::Error("CurrentLevel " + std::to_string(currentLevel) + " has no level root (levels 0 to " +
                     std::to_string(levels - 1) + "); playing level 0");
     currentLevel = 0;
+    WriteInt("CurrentLevel", 0);
   }
   eng::MiniMap::SetTargetProvider([] { return instance ? instance->activePlayer.get() : nullptr; });
   SetLevel(currentLevel);

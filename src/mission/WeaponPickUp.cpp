@@ -31,9 +31,11 @@ void WeaponPickUp::Update() {
 
 void WeaponPickUp::WeaponStep() {
   GameManager& gm = GameManager::instance.Checked();
+  // The objective just completed leaves the chain. It is the one current
+  // before the call: the hub steps over entries already cleared, so the index
+  // after the call minus one may name a skipped entry instead.
   gm.updateOnce = true;
   gm.UpdateObjective();
-  // The objective just completed leaves the chain.
   const int done = gm.objCount - 1;
   if (done >= 0 && done < static_cast<int>(gm.levelObj.size())) gm.levelObj[static_cast<size_t>(done)].Reset();
 }

@@ -1,9 +1,7 @@
 // Helicopter flight. Lift is a plain force scaled by the engine force, the
 // forward push an acceleration, and attitude is steered through the body's
-// angular velocity, so the physics world does the integrating. Every step
-// here is scaled by the step time; a frozen game (time scale 0) runs no
-// step at all, and a zero-length step is refused outright so nothing can
-// drift, divide by zero or pile up while paused.
+// angular velocity, so the physics world does the integrating. A frozen game
+// runs no physics step, and a zero-length step is refused, so nothing drifts.
 #include "vehicles/HeliController.h"
 
 #include <algorithm>
@@ -89,7 +87,7 @@ void HeliController::Update() {
 
 void HeliController::FixedUpdate() {
   const float dt = eng::Time::deltaTime();
-  if (!(dt > 0.0f) || eng::Time::timeScale() <= 0.0f) return;
+  if (!(dt > 0.0f)) return;
   eng::Transform& t = transform();
   eng::Rigidbody& body = _rigidbody.Checked();
 

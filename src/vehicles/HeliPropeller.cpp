@@ -15,7 +15,18 @@ namespace {
 constexpr float kBlurOffset = 0.2f;
 }
 
-void HeliPropeller::Awake() { _heli = transform().root().gameObject(); }
+void HeliPropeller::Awake() {
+  // The helicopter is the topmost object, except that stages live under
+  // /Levels/LevelN, whose root does not fly: then it is the nearest ancestor
+  // that does.
+  for (eng::Transform* t = &transform(); t; t = t->parent()) {
+    if (t->gameObject().GetComponent<HeliController>()) {
+      _heli = t->gameObject();
+      return;
+    }
+  }
+  _heli = transform().root().gameObject();
+}
 
 void HeliPropeller::FixedUpdate() {
   const float dt = eng::Time::deltaTime();

@@ -27,10 +27,15 @@ eng::WheelCollider& Wheel(const std::vector<eng::Ref<eng::WheelCollider>>& wheel
 
 void TankController::OnEnable() {
   rb = GetComponent<eng::Rigidbody>();
-  // A placed template cannot point at the scene's camera; the main camera is
-  // the one the gameplay scene shakes.
-  if (!mainCam)
-    if (eng::Camera* cam = eng::Camera::main()) mainCam = cam->transform();
+  // A placed template cannot point at the scene's camera. The one to shake is
+  // the gameplay camera, known by its tag: a chase camera drawn on top of it
+  // (higher depth) carries no shake.
+  if (!mainCam) {
+    if (eng::Ref<eng::GameObject> tagged = eng::GameObject::FindWithTag("MainCamera"))
+      mainCam = tagged->transform();
+    else if (eng::Camera* cam = eng::Camera::main())
+      mainCam = cam->transform();
+  }
 }
 
 void TankController::FixedUpdate() {

@@ -17,7 +17,7 @@ namespace game {
 class TankController : public eng::Component {
  public:
   std::vector<eng::Ref<eng::WheelCollider>> tankWheels;
-  eng::Ref<eng::Transform> mainCam;
+  eng::Ref<eng::Transform> mainCam;  // unset: the camera tagged "MainCamera" when enabled
   eng::Ref<eng::Transform> missleSpawnPoint;
   float missileRate = 2.0f;
   float moveSpeed = 500.0f;

@@ -134,12 +134,22 @@ TEST(GamePlayScene, EveryLevelStartsBehindItsBriefing) {
     for (int n = 0; n < 10; ++n)
       EXPECT_EQ(run.Find("Levels/Level" + std::to_string(n + 1))->activeSelf(), n == level);
     ASSERT_TRUE(gm->activePlayer);
-    EXPECT_TRUE(gm->activePlayer->activeInHierarchy());
     EXPECT_TRUE(run.Shown("Canvas/MissionDialog"));
     auto text = run.Find("Canvas/MissionDialog/Box/MissionText")->GetComponent<Text>();
     EXPECT_EQ(text->text, gm->activeLevel->GetComponent<LevelObjectives>()->Mission);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(gm->activeObjective && gm->activeObjective->activeInHierarchy());
+    // The on-foot stage comes in a moment of game time later, so only once
+    // the briefing lets time run; it stands on its start position.
+    EXPECT_EQ(run.Shown("Canvas/StoryDialog"), level == 0) << "the opening story belongs to the first mission";
+    if (level == 0) run.Click("Canvas/StoryDialog/Box/StoryOkBtn");
+    run.Click("Canvas/HelpDialog/Box/HelpOkBtn");
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "only the briefing lets time run";
+    run.Click("Canvas/MissionDialog/Box/StartBtn");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(gm->activePlayer->activeInHierarchy());
+    const Vector3 start = gm->playerPositions->GetChild(0).position();
+    EXPECT_LT((gm->activePlayer->transform().position() - start).magnitude(), 0.5f);
   }
 }
 
@@ -201,6 +211,24 @@ TEST(Missions, BotWinsTheFirstTwoMissionsFromAFreshStore) {
     EXPECT_EQ(run.store.GetInt("UnlockLevels"), c.unlocked);
     EXPECT_NE(line.find("coins " + std::to_string(c.coins)), std::string::npos) << line;
     EXPECT_TRUE(run.store.Save());
+  }
+}
+
+// The later levels are short, but each can be finished: the bot collects
+// their one pickup and the win pays that level's reward.
+TEST(Missions, EveryLaterLevelCanBeWon) {
+  struct Case {
+    int level, reward;
+  };
+  const Case cases[] = {{2, 15000}, {3, 20000}, {4, 20000}, {5, 20000},
+                        {6, 20000}, {7, 25000}, {8, 25000}, {9, 35000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level index " + std::to_string(c.level));
+    GamePlayRun run(FreshDir() / "store.json");
+    const std::string line = BotPlays(run, c.level);
+    EXPECT_EQ(line.rfind("won", 0), 0u) << line;
+    EXPECT_EQ(run.store.GetInt("Coins"), c.reward);
+    EXPECT_EQ(run.Shown("Canvas/WinDialog/Box/NextLevelBtn"), c.level != 9) << "the last level has no next one";
   }
 }
 

@@ -227,6 +227,17 @@ TEST(CameraShake, ShakesMoveTheCameraOnlyWhileTheTimerRuns) {
   w.Step(10);
   EXPECT_EQ(w.camObject->transform().position(), settled);
   EXPECT_LT(w.shake->shakeTimer, 0);
+
+  // Behind a dialog (time scale 0) a running shake neither moves the camera
+  // nor runs out; it carries on when the game does.
+  w.shake->ShakeCamera(0.2f, 0.3f);
+  Time::SetTimeScale(0);
+  w.Step(30);
+  EXPECT_EQ(w.camObject->transform().position(), settled);
+  EXPECT_FLOAT_EQ(w.shake->shakeTimer, 0.3f);
+  Time::SetTimeScale(1);
+  w.Step();
+  EXPECT_NE(w.camObject->transform().position(), settled);
 }
 
 TEST(AimRay, AHitPlacesTheCrossHairAndAMissKeepsIt) {

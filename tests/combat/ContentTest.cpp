@@ -5,6 +5,7 @@
 
 #include "combat/CombatWorld.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/render/Window.h"
 #include "platform/ui/PointerRouter.h"
 
 namespace combattest {
@@ -83,6 +84,48 @@ TEST(CombatContent, AimedGunfireClearsASoldier) {
       << "the kill was reported with its group";
   EXPECT_LT(player->playerHealth, 100) << "the soldier fired back";
   EXPECT_TRUE(player->deadOnce);
+}
+
+TEST(CombatContent, DraggingOverTheTouchPanelTurnsTheAimCamera) {
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  w.RunFor(0.5);
+  auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
+  player->GroundShootingMode();
+  w.RunFor(1.2);
+  Transform& cam = w.engine.FindByPath("Main Camera")->transform();
+  const float yaw = cam.eulerAngles().y;
+  PointerRouter::ScriptDrag({1000, 360}, {200, 0});
+  w.RunFor(1.0);
+  EXPECT_GT(Mathf::DeltaAngle(yaw, cam.eulerAngles().y), 5) << "dragging right turns right";
+  EXPECT_NEAR(w.engine.FindByPath("player/PlayerCharacter")->transform().eulerAngles().y, cam.eulerAngles().y, 0.5f)
+      << "the body faces the camera heading";
+  PointerRouter::ScriptDrag({300, 400}, {200, 0});  // over the movement stick side: no look
+  const float yaw2 = cam.eulerAngles().y;
+  w.RunFor(1.0);
+  EXPECT_NEAR(Mathf::DeltaAngle(yaw2, cam.eulerAngles().y), 0, 0.5f);
+}
+
+// Aim mode as the player sees it; writes the frame for a look by eye.
+TEST(CombatContent, AimModeScreenshot) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  WindowOptions o;
+  o.title = "combat aim";
+  o.hidden = true;
+  o.vsync = false;
+  if (!Window::Open(w.engine, o)) GTEST_SKIP() << "no GL context here";
+  w.RunFor(0.5);
+  w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>()->GroundShootingMode();
+  w.RunFor(1.2);
+  VirtualInput::SetButtonDown("FireBullets");
+  w.RunFor(0.5);
+  const std::string path = (std::filesystem::temp_directory_path() / "combat_aim.png").string();
+  EXPECT_TRUE(Window::SaveScreenshot(path));
+  Window::Close();
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace

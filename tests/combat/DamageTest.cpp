@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/CombatWorld.h"
+#include "combat/FxSplash.h"
 #include "platform/render/Material.h"
 
 namespace combattest {
@@ -270,6 +271,37 @@ TEST(CarWreck, ACarAtZeroExplodesWrecksReportsAndLeavesItsGroup) {
   EXPECT_FALSE(car) << "removed 1 s after the wreck";
   w.RunFor(1.0);
   EXPECT_EQ(w.CountRoots("Blast"), 0) << "blast removed 2 s after";
+}
+
+TEST(SplashEffect, FirstContactHidesTheBodyStopsTheTrailAndRemovesItLater) {
+  CombatWorld w;
+  GameObject& fx = w.engine.CreateObject("Splash");
+  fx.AddComponent<Rigidbody>();
+  fx.AddComponent<SphereCollider>();
+  auto& body = fx.AddComponent<MeshRenderer>();
+  GameObject& trailObject = w.Child("Trail", fx);
+  auto& trail = trailObject.AddComponent<ParticleSystem>();
+  GameObject& splashObject = w.Child("Burst", fx);
+  auto& burst = splashObject.AddComponent<ParticleSystem>();
+  burst.playOnAwake = false;
+  burst.Stop();
+  auto& splash = fx.AddComponent<FxSplash>();
+  splash.Ps_Trail = trail;
+  splash.Ps_Splash = burst;
+  w.Step();
+  ASSERT_TRUE(trail.isPlaying());
+  Collision hit;
+  splash.OnCollisionEnter(hit);
+  EXPECT_FALSE(body.enabled());
+  EXPECT_FALSE(trail.isPlaying());
+  EXPECT_TRUE(burst.isPlaying());
+  Ref<GameObject> alive(fx);
+  w.RunFor(1.0);
+  splash.OnCollisionEnter(hit);  // a later contact schedules another removal; the first one wins
+  w.RunFor(0.9);
+  EXPECT_TRUE(alive);
+  w.RunFor(0.2);
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace

@@ -159,6 +159,50 @@ TEST(Pickups, BazookaBoughtEarlierCompletesInTheFirstActiveFrame) {
   EXPECT_FALSE(p.w.gm->levelObj[1]);
 }
 
+// The hub steps over chain entries cleared ahead of time; the weapon pickup
+// must still take its own objective out of the chain, not the skipped entry.
+TEST(Pickups, WeaponClearsItsOwnEntryWhenTheChainSkipsAhead) {
+  struct Case {
+    const char* what;
+    int level;
+    bool bought;
+    int at;           // index of the gun's objective; entry at + 1 is already cleared
+    bool byContact;   // otherwise the bazooka level's per-frame path
+  };
+  const Case cases[] = {
+      {"contact, a present entry follows", 3, false, 0, true},
+      {"bazooka bought, nothing follows", 4, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PickupWorld p(c.level, [&](Store& s) { s.SetInt("BazookaUpgraded", c.bought ? 1 : 0); });
+    WeaponPickUp& gun = p.Put<WeaponPickUp>("Gun", *p.objectives[static_cast<size_t>(c.at)]);
+    p.w.Begin();
+    p.w.gm->levelObj[static_cast<size_t>(c.at) + 1] = nullptr;
+    for (int k = 0; k < c.at; ++k) {
+      p.w.gm->updateOnce = true;
+      p.w.gm->UpdateObjective();
+    }
+    if (c.byContact) {
+      gun.OnTriggerEnter(*p.playerCollider);
+    } else {
+      p.w.Frames(1);
+    }
+    EXPECT_EQ(p.w.gm->objCount, c.at + 2);
+    EXPECT_FALSE(p.w.gm->levelObj[static_cast<size_t>(c.at)]) << "the completed objective leaves the chain";
+    for (int k = 0; k < 3; ++k) {
+      if (k != c.at && k != c.at + 1) {
+        EXPECT_TRUE(p.w.gm->levelObj[static_cast<size_t>(k)]) << k;
+      }
+    }
+    const bool last = c.at + 2 >= 3;
+    if (!last) {
+      EXPECT_TRUE(p.objectives[static_cast<size_t>(c.at) + 2]->activeSelf());
+    }
+    EXPECT_EQ(p.w.gm->IsInvoking("WinDelay"), last);
+  }
+}
+
 TEST(Pickups, RescuedAlliesLeaveTheirGroupAndCompleteItTogether) {
   PickupWorld p(1);
   GameObject& group = p.w.AddGroup(*p.objectives[0], "Hostages", 0);

@@ -49,8 +49,9 @@ TEST(MissionSetUp, StoredLevelPicksTheLevelRoot) {
     EXPECT_EQ(w.gm->activeLevel.get(), w.levels[static_cast<size_t>(c.expected)]);
     EXPECT_EQ(w.gm->activePlayer.get(), w.character);
     EXPECT_EQ(Log::Contains("has no level root"), c.faultLogged);
-    // The broken store value is not rewritten behind the player's back.
-    EXPECT_EQ(w.store->GetInt("CurrentLevel"), c.stored ? c.value : 0);
+    // A broken value is put right, so the rest of the mission (unlock, next
+    // level) follows the level played; a valid one is left as it was.
+    EXPECT_EQ(w.store->GetInt("CurrentLevel"), c.faultLogged ? 0 : (c.stored ? c.value : 0));
   }
 }
 

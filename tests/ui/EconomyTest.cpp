@@ -203,6 +203,26 @@ TEST(Economy, NextLevelStoresTheFollowingIndexAndLoadsGamePlay) {
   EXPECT_EQ(SceneManager::activeSceneName(), "GamePlay");
 }
 
+// A damaged "CurrentLevel" plays level 0, and the whole mission then counts
+// as level 0: the win unlocks level 1 and the next-level button leads there.
+TEST(Economy, ADamagedStoredLevelPlaysAndProgressesAsLevelZero) {
+  for (int stored : {12, -3}) {
+    SCOPED_TRACE(stored);
+    Progress p;
+    Mission run(stored);
+    EXPECT_EQ(run.gm->currentLevel, 0);
+    EXPECT_TRUE(run.Shown("Levels/Level1"));
+    EXPECT_EQ(Log::Count("has no level root"), 1);
+    EXPECT_TRUE(run.Shown("Canvas/StoryDialog"));
+    run.Play();
+    run.gm->GameOver(true);
+    EXPECT_EQ(p.store->GetInt("UnlockLevels"), 1);
+    EXPECT_EQ(p.store->GetInt("Coins"), 10000);
+    run.Click("Canvas/WinDialog/Box/NextLevelBtn");
+    EXPECT_EQ(p.store->GetInt("CurrentLevel"), 1);
+  }
+}
+
 TEST(Economy, CoinSumsSaturateAtThe32BitLimits) {
   struct Case {
     int a, b, sum;

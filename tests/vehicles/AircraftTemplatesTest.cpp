@@ -96,4 +96,30 @@ TEST(AircraftControls, HeliControlsFeedTheFlightNames) {
   EXPECT_EQ(stick.verticalAxisName, "Vertical");
 }
 
+// The flight model climbs only at "Up/Down" exactly 1 and descends only at
+// exactly -1: the lever pushed to its stop must give those, and anything
+// short of the stop holds.
+TEST(AircraftControls, LiftLeverAtItsStopsGivesExactlyOneAndMinusOne) {
+  VirtualInput::ResetAll();
+  Engine engine;
+  SceneLoadResult r = LoadSceneFile(engine, "ui/HeliControls.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  TouchStick& lever = engine.FindByPath("HeliControls/LiftLever")->GetComponent<TouchStick>().Checked();
+  engine.Step(kFrame);
+  PointerEventData e;
+  e.pointerId = 3;
+  e.canvasPosition = {0, -10000};  // far above: canvas y grows downward
+  lever.OnPointerDown(e);
+  engine.Step(kFrame);
+  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), 1.0f);
+  e.canvasPosition = {37, 10000};  // far below, a little to the side
+  lever.OnDrag(e);
+  engine.Step(kFrame);
+  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), -1.0f);
+  lever.OnPointerUp(e);
+  engine.Step(kFrame);
+  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), 0.0f);
+  VirtualInput::ResetAll();
+}
+
 }  // namespace aircrafttest

@@ -99,6 +99,22 @@ TEST(EnterLeaveCar, LeavingPutsTheCharacterAtTheExitPointAndKeepsTheStage) {
   w.engine.Step(kFrame);
 }
 
+TEST(EnterLeaveCar, AfterLeavingTheVolumeOffersNothingAndStillHidesOnExit) {
+  CarLevel w;
+  GameObject& probe = w.AddProbe("Player");
+  w.MoveTo(probe, {20, 0, 5});
+  w.Tap("GetInVehicle");
+  w.Tap("GetOutVehicle");
+  ASSERT_FALSE(w.point->isInside());
+  ASSERT_FALSE(w.point->canShowGetIn());
+  w.MoveTo(probe, {100, 0, 0});
+  w.MoveTo(probe, {20, 0, 5});
+  EXPECT_FALSE(w.getIn->activeSelf()) << "a car boarded once offers no get-in";
+  w.getIn->SetActive(true);  // shown by some other boarding point
+  w.MoveTo(probe, {100, 0, 0});
+  EXPECT_FALSE(w.getIn->activeSelf()) << "leaving the volume hides it all the same";
+}
+
 TEST(EnterLeaveCar, AnyLaterPressBoardsAgainAndMovesTheMissionOn) {
   CarLevel w;
   w.Tap("GetInVehicle");

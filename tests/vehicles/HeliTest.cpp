@@ -21,11 +21,15 @@ namespace {
 constexpr float kDt = Engine::fixedDeltaTime;
 
 struct HeliWorld {
-  explicit HeliWorld(bool gravity = true, Vector3 at = {0, 50, 0}) {
+  // `inLevel` places the helicopter as stages are placed in a mission,
+  // under /Levels/Level1, instead of at the top of the scene.
+  explicit HeliWorld(bool gravity = true, Vector3 at = {0, 50, 0}, bool inLevel = false) {
     Log::SetEcho(false);
     VirtualInput::ResetAll();
     Input::ResetAll();
-    heli = &engine.CreateObject("Helicopter");
+    Transform* level = nullptr;
+    if (inLevel) level = &engine.CreateObject("Level1", &engine.CreateObject("Levels").transform()).transform();
+    heli = &engine.CreateObject("Helicopter", level);
     heli->SetActive(false);
     heli->SetLayer(Physics::IgnoreRaycastLayer);
     heli->transform().SetPosition(at);
@@ -300,6 +304,21 @@ TEST(HeliRotorsAndSound, FollowTheEngineForce) {
   w.engine.Step(kFrame);
   EXPECT_NEAR(w.engineSound->volume, w.ctl->CurEngineForce / 2000, 1e-5);
   EXPECT_NEAR(w.engineSound->pitch, w.engineSound->volume + 0.1f, 1e-5);
+}
+
+TEST(HeliRotorsAndSound, RotorsFindTheirHelicopterInsideALevel) {
+  HeliWorld w(true, {0, 50, 0}, true);
+  ASSERT_EQ(w.heli->transform().root().gameObject().name(), "Levels");
+  Log::Clear();
+  VirtualInput::SetAxis("Up/Down", 0.5f);
+  w.Step(3);
+  const float before = w.blades->localEulerAngles().y;
+  w.Step(1);
+  const float ratio = w.ctl->CurEngineForce / 2000;
+  EXPECT_NEAR(w.propeller->engineForceValue(), ratio, 1e-5);
+  EXPECT_NEAR(Mathf::DeltaAngle(before, w.blades->localEulerAngles().y), ratio * 600 * kDt, 1e-2);
+  EXPECT_NEAR(w.blurRenderer->sharedMaterial()->color.a, ratio - 0.2f, 1e-5);
+  EXPECT_EQ(Log::Count("HeliPropeller on"), 0) << "no step of the rotor failed";
 }
 
 TEST(HeliRotorsAndSound, NoEngineAtAllIsSilentNotBroken) {

@@ -149,6 +149,21 @@ TEST(PlaneFlight, ThrottleGravityAndFalling) {
   }
 }
 
+// With the stick centred the levelling of every physics step (a tenth of the
+// pitch at 50 steps a second) works against the nose-down step of every frame
+// (60 a second): the nose settles near 12 degrees instead of reaching 50.
+TEST(PlaneFlight, FallingWithTheStickCentredIsHeldBackByTheLevelling) {
+  PlaneWorld w;
+  w.Begin();
+  w.gm->forwardInput = 0.04f;
+  VirtualInput::SetAxis("Vertical", 0);
+  w.Seconds(3.0);
+  EXPECT_TRUE(w.body->useGravity);
+  EXPECT_LT(w.body->velocity().y, -30);
+  EXPECT_GT(w.Pitch(), 8);
+  EXPECT_LT(w.Pitch(), 16);
+}
+
 TEST(PlaneFlight, ThrustFollowsTheThrottleAndZeroGivesNone) {
   for (float throttle : {0.0f, 0.5f}) {
     SCOPED_TRACE(throttle);

@@ -10,6 +10,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "vehicles/TankController.h"
 
 namespace {
@@ -159,6 +160,35 @@ TEST(TankController, LaunchImpulseComesFromTheTanksSpeed) {
                                 w.tank->missleSpawnPoint->position()),
               1.0f);
   }
+}
+
+// A tank placed from a template has no camera reference of its own: it
+// shakes the gameplay camera (tag "MainCamera"), even when a chase camera
+// with a higher depth is drawn over it.
+TEST(TankController, UnsetMainCamShakesTheTaggedGameplayCamera) {
+  TankWorld w;
+  GameObject& gameplayCam = w.shake->gameObject();
+  gameplayCam.SetTag("MainCamera");
+  gameplayCam.AddComponent<Camera>().depth = 0;
+  GameObject& chase = w.engine.CreateObject("ChaseCam");
+  chase.AddComponent<Camera>().depth = 5;
+  ShakeObject& chaseShake = chase.AddComponent<ShakeObject>();
+  chaseShake.SetEnabled(false);
+  w.tank->mainCam = Ref<Transform>();
+  w.tankObject->SetActive(false);
+  w.tankObject->SetActive(true);
+  ASSERT_EQ(w.tank->mainCam.get(), &gameplayCam.transform());
+  w.Advance(2.5);
+  w.PressFire();
+  ASSERT_EQ(w.missiles(), 1);
+  EXPECT_FLOAT_EQ(w.shake->shakeTimer, 0.2f);
+  EXPECT_FLOAT_EQ(chaseShake.shakeTimer, 0.0f);
+
+  // A camera set in the scene is kept.
+  w.tank->mainCam = chase.transform();
+  w.tankObject->SetActive(false);
+  w.tankObject->SetActive(true);
+  EXPECT_EQ(w.tank->mainCam.get(), &chase.transform());
 }
 
 }  // namespace

@@ -50,39 +50,36 @@ void SortKeys(std::vector<Key>& keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
-bool ReadVectorKeys(const json& list, std::vector<Vector3Key>& out, const std::string& what, std::string& error) {
+// Keys come as rows of N numbers, time first; `form` is the row as error
+// messages show it and `make` turns a row into a key. Sorted by time after.
+template <size_t N, class Key, class Make>
+bool ReadKeys(const json& list, std::vector<Key>& out, const std::string& what, const std::string& form,
+              std::string& error, Make make) {
   if (!list.is_array()) {
-    error = what + ": expected a list of [time, x, y, z]";
+    error = what + ": expected a list of " + form;
     return false;
   }
   for (const json& row : list) {
-    float v[4];
-    if (!ReadFloats(row, 4, v)) {
-      error = what + ": expected [time, x, y, z], got " + row.dump();
+    float v[N];
+    if (!ReadFloats(row, N, v)) {
+      error = what + ": expected " + form + ", got " + row.dump();
       return false;
     }
-    out.push_back({v[0], Vector3(v[1], v[2], v[3])});
+    out.push_back(make(v));
   }
   SortKeys(out);
   return true;
 }
 
+bool ReadVectorKeys(const json& list, std::vector<Vector3Key>& out, const std::string& what, std::string& error) {
+  return ReadKeys<4>(list, out, what, "[time, x, y, z]", error,
+                     [](const float* v) { return Vector3Key{v[0], Vector3(v[1], v[2], v[3])}; });
+}
+
 bool ReadRotationKeys(const json& list, std::vector<QuaternionKey>& out, const std::string& what,
                       std::string& error) {
-  if (!list.is_array()) {
-    error = what + ": expected a list of [time, x, y, z] (Euler degrees)";
-    return false;
-  }
-  for (const json& row : list) {
-    float v[4];
-    if (!ReadFloats(row, 4, v)) {
-      error = what + ": expected [time, x, y, z] (Euler degrees), got " + row.dump();
-      return false;
-    }
-    out.push_back({v[0], Quaternion::Euler(v[1], v[2], v[3])});
-  }
-  SortKeys(out);
-  return true;
+  return ReadKeys<4>(list, out, what, "[time, x, y, z] (Euler degrees)", error,
+                     [](const float* v) { return QuaternionKey{v[0], Quaternion::Euler(v[1], v[2], v[3])}; });
 }
 
 template <class Key>
@@ -207,19 +204,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
         if (c.key() == "position") {
           if (!ReadVectorKeys(c.value(), clip->rootPosition, "animation clip: root position", error)) return nullptr;
         } else if (c.key() == "yaw") {
-          if (!c.value().is_array()) {
-            error = "animation clip: root yaw: expected a list of [time, degrees]";
+          if (!ReadKeys<2>(c.value(), clip->rootYaw, "animation clip: root yaw", "[time, degrees]", error,
+                           [](const float* f) { return FloatKey{f[0], f[1]}; }))
             return nullptr;
-          }
-          for (const json& row : c.value()) {
-            float f[2];
-            if (!ReadFloats(row, 2, f)) {
-              error = "animation clip: root yaw: expected [time, degrees], got " + row.dump();
-              return nullptr;
-            }
-            clip->rootYaw.push_back({f[0], f[1]});
-          }
-          SortKeys(clip->rootYaw);
         } else {
           error = "animation clip: root: unknown key " + c.key();
           return nullptr;

@@ -186,37 +186,42 @@ float Pulse(std::int64_t hz, std::int64_t i, int rate, int power) {
 
 // ---- one-shots --------------------------------------------------------------
 
+// A one-shot: `sample(t)` once per sample, in order, so the filters and
+// phases it keeps advance as in a plain loop; then the edges are faded and
+// the whole normalised to `peak`.
+template <class Sample>
+std::vector<float> OneShot(int rate, double seconds, double fadeIn, double fadeOut, float peak, Sample sample) {
+  auto x = Buffer(rate, seconds);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = sample(Seconds(i, rate));
+  FadeEdges(x, rate, fadeIn, fadeOut);
+  Normalise(x, peak);
+  return x;
+}
+
 std::vector<float> Gunshot() {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 0.5);
   Noise rng(0x9E3779B9u);
   LowPass body, tail;
   body.Set(1800, sr);
   tail.Set(500, sr);
   double phase = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double t = Seconds(i, sr);
+  return OneShot(sr, 0.5, 0.0005, 0.04, 0.9f, [&](double t) {
     float w = rng.Next();
     float crack = w * static_cast<float>(std::exp(-t / 0.008));
     float b = body.Process(w) * static_cast<float>(2.0 * std::exp(-t / 0.05));
     float room = tail.Process(w) * static_cast<float>(2.5 * std::exp(-t / 0.16));
     phase += (55.0 + 110.0 * std::exp(-t / 0.03)) / sr;
     float thump = Osc(phase) * static_cast<float>(std::exp(-t / 0.07));
-    x[i] = 0.6f * crack + 0.8f * b + 0.35f * room + 0.9f * thump;
-  }
-  FadeEdges(x, sr, 0.0005, 0.04);
-  Normalise(x, 0.9f);
-  return x;
+    return 0.6f * crack + 0.8f * b + 0.35f * room + 0.9f * thump;
+  });
 }
 
 std::vector<float> Rocket() {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 1.5);
   Noise rng(0x1234567u);
   LowPass lp1, lp2, rumble;
   rumble.Set(150, sr);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double t = Seconds(i, sr);
+  return OneShot(sr, 1.5, 0.0005, 0.1, 0.85f, [&](double t) {
     double env = std::min(1.0, t / 0.05) * (t < 0.9 ? 1.0 : std::exp(-(t - 0.9) / 0.2));
     // Bright at ignition, darker as the rocket flies off.
     double cutoff = 500.0 + 3500.0 * std::exp(-t / 0.5);
@@ -227,23 +232,18 @@ std::vector<float> Rocket() {
     float flutter = 1.0f + 0.25f * Osc(t * 23.0 + 0.3 * Osc(t * 7.0));
     float rum = rumble.Process(w) * 5.0f;
     float pop = w * static_cast<float>(std::exp(-t / 0.015));
-    x[i] = static_cast<float>(env) * (0.8f * hiss * flutter + 0.6f * rum) + 0.7f * pop;
-  }
-  FadeEdges(x, sr, 0.0005, 0.1);
-  Normalise(x, 0.85f);
-  return x;
+    return static_cast<float>(env) * (0.8f * hiss * flutter + 0.6f * rum) + 0.7f * pop;
+  });
 }
 
 std::vector<float> Explosion() {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 2.2);
   Noise rng(0xBADC0DEu), sparks(0x5EED5u);
   LowPass a, b;
   BandPass debris;
   debris.Set(3000, 1.5, sr);
   double phase = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double t = Seconds(i, sr);
+  return OneShot(sr, 2.2, 0.0003, 0.15, 0.95f, [&](double t) {
     float w = rng.Next();
     double cutoff = 150.0 + 2800.0 * std::exp(-t / 0.12);
     a.Set(cutoff, sr);
@@ -258,48 +258,35 @@ std::vector<float> Explosion() {
     float s = sparks.Next();
     float impulse = (0.5f + 0.5f * s) < density ? (s < 0 ? -1.0f : 1.0f) : 0.0f;
     float crackle = debris.Process(impulse * 6.0f);
-    x[i] = 0.5f * crack + 1.0f * rumble + 0.8f * boom + 0.3f * crackle;
-  }
-  FadeEdges(x, sr, 0.0003, 0.15);
-  Normalise(x, 0.95f);
-  return x;
+    return 0.5f * crack + 1.0f * rumble + 0.8f * boom + 0.3f * crackle;
+  });
 }
 
 // A heel thud and a toe scuff; left and right differ a little so alternate
 // steps do not sound like one sample repeated.
 std::vector<float> Footstep(std::uint32_t seed, double thudHz, double scuffHz) {
   const int sr = kFxRate;
-  auto x = Buffer(sr, 0.18);
   Noise rng(seed);
   BandPass scuff;
   scuff.Set(scuffHz, 0.8, sr);
   double phase = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double t = Seconds(i, sr);
+  return OneShot(sr, 0.18, 0.001, 0.03, 0.6f, [&](double t) {
     phase += thudHz * (0.65 + 0.35 * std::exp(-t / 0.02)) / sr;
     float thud = Osc(phase) * static_cast<float>(std::min(1.0, t / 0.002) * std::exp(-t / 0.03));
     double env = std::exp(-t / 0.02) + (t > 0.05 ? 0.5 * std::exp(-(t - 0.05) / 0.025) : 0.0);
     float s = scuff.Process(rng.Next()) * static_cast<float>(env);
-    x[i] = 0.7f * thud + 1.5f * s;
-  }
-  FadeEdges(x, sr, 0.001, 0.03);
-  Normalise(x, 0.6f);
-  return x;
+    return 0.7f * thud + 1.5f * s;
+  });
 }
 
 std::vector<float> Click() {
   const int sr = kMusicRate;
-  auto x = Buffer(sr, 0.05);
   Noise rng(0xC11Cu);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double t = Seconds(i, sr);
-    x[i] = 0.8f * Osc(1800.0 * t) * static_cast<float>(std::exp(-t / 0.006)) +
+  return OneShot(sr, 0.05, 0.0002, 0.01, 0.5f, [&](double t) {
+    return 0.8f * Osc(1800.0 * t) * static_cast<float>(std::exp(-t / 0.006)) +
            0.3f * Osc(3700.0 * t) * static_cast<float>(std::exp(-t / 0.003)) +
            0.3f * rng.Next() * static_cast<float>(std::exp(-t / 0.001));
-  }
-  FadeEdges(x, sr, 0.0002, 0.01);
-  Normalise(x, 0.5f);
-  return x;
+  });
 }
 
 // ---- loops ------------------------------------------------------------------

@@ -122,7 +122,8 @@ void Spheroid(Builder& b, float radius, int segments, const std::vector<LatRow>&
   b.Grid(static_cast<int>(rows.size()) - 1, segments, [&](int r, int c) {
     const LatRow& row = rows[static_cast<size_t>(r)];
     const Around a = AroundY(c, segments);
-    const Vector3 n = a.radial * std::cos(row.latitude) + Vector3(0, std::sin(row.latitude), 0);
+    const float ring = std::cos(row.latitude);
+    const Vector3 n(ring * a.radial.x, std::sin(row.latitude), ring * a.radial.z);
     const Vector3 p = n * radius + Vector3(0, row.yOffset, 0);
     return SurfacePoint{p, n, Vector2(a.u, p.y / totalHeight + 0.5f)};
   });

@@ -1001,8 +1001,9 @@ SceneLoadResult Builder::Run() {
 
 SceneLoadResult BuildScene(Engine& engine, const ParsedScene& scene) { return Builder(engine, scene).Run(); }
 
-SceneLoadResult LoadSceneFile(Engine& engine, const std::string& path) {
-  SceneParseResult parsed = ParseSceneFile(path);
+namespace {
+// A parse failure becomes a load failure with the same message and no objects.
+SceneLoadResult BuildParsed(Engine& engine, const SceneParseResult& parsed) {
   if (!parsed.scene) {
     SceneLoadResult r;
     r.error = parsed.error;
@@ -1010,16 +1011,15 @@ SceneLoadResult LoadSceneFile(Engine& engine, const std::string& path) {
   }
   return BuildScene(engine, *parsed.scene);
 }
+}  // namespace
+
+SceneLoadResult LoadSceneFile(Engine& engine, const std::string& path) {
+  return BuildParsed(engine, ParseSceneFile(path));
+}
 
 SceneLoadResult LoadSceneText(Engine& engine, const std::string& jsonText, const std::string& fileNameForMessages,
                               const std::string& baseDir) {
-  SceneParseResult parsed = ParseSceneText(jsonText, fileNameForMessages, baseDir);
-  if (!parsed.scene) {
-    SceneLoadResult r;
-    r.error = parsed.error;
-    return r;
-  }
-  return BuildScene(engine, *parsed.scene);
+  return BuildParsed(engine, ParseSceneText(jsonText, fileNameForMessages, baseDir));
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Screen.h"
+#include "RenderTestObjects.h"
 
 using namespace eng;
 
@@ -18,12 +19,7 @@ struct CameraFixture : ::testing::Test {
   }
   Engine engine;
   Camera& MakeCamera(const char* name, Vector3 pos, Vector3 euler, float depth = 0) {
-    GameObject& go = engine.CreateObject(name);
-    go.transform().SetPosition(pos);
-    go.transform().SetEulerAngles(euler);
-    Camera& c = go.AddComponent<Camera>();
-    c.depth = depth;
-    return c;
+    return render_test::MakeCamera(engine, name, pos, euler, depth);
   }
 };
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "RenderTestObjects.h"
 
 using namespace eng;
 
@@ -59,12 +60,7 @@ class RenderPixels : public ::testing::Test {
   }
 
   Camera& MakeCamera(const char* name, Vector3 pos, Vector3 euler, float depth = 0) {
-    GameObject& go = engine.CreateObject(name);
-    go.transform().SetPosition(pos);
-    go.transform().SetEulerAngles(euler);
-    Camera& c = go.AddComponent<Camera>();
-    c.depth = depth;
-    return c;
+    return render_test::MakeCamera(engine, name, pos, euler, depth);
   }
 
   MeshRenderer& MakeBox(const char* name, Vector3 pos, Color color, bool transparent = false,
