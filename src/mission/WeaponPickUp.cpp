@@ -34,9 +34,9 @@ void WeaponPickUp::WeaponStep() {
   // The objective just completed leaves the chain. It is the one current
   // before the call: the hub steps over entries already cleared, so the index
   // after the call minus one may name a skipped entry instead.
+  const int done = gm.objCount;
   gm.updateOnce = true;
   gm.UpdateObjective();
-  const int done = gm.objCount - 1;
   if (done >= 0 && done < static_cast<int>(gm.levelObj.size())) gm.levelObj[static_cast<size_t>(done)].Reset();
 }
 
