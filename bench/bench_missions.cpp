@@ -25,6 +25,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "platform/ui/PointerRouter.h"
+#include "scene/CombineChildren.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ void BM_BotLevel0Headless(benchmark::State& state) {
 BENCHMARK(BM_BotLevel0Headless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Windowed 1280x720: the bot plays level 0 while every frame's wall time is
-// taken after loading. Skipped without a display.
+// taken after loading. Argument 0 switches the scenery batching off before it
+// starts, for the comparison. Skipped without a display.
 void BM_WindowedLevel0Frames(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under scripts/with-display.sh)");
@@ -110,6 +112,8 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
     }
     const auto loadStart = Clock::now();
     auto r = eng::SceneManager::LoadSceneNow("GamePlay");
+    if (state.range(0) == 0)
+      for (auto& c : engine.FindObjectsOfType<game::CombineChildren>(true)) c->SetEnabled(false);
     engine.Step(1.0 / 60);
     loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
     std::string error;
@@ -123,7 +127,7 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
       const auto now = Clock::now();
       frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
-      drawCalls = std::max(drawCalls, eng::Renderer::stats().drawCalls);
+      if (i > 10) drawCalls = std::max(drawCalls, eng::Renderer::stats().drawCalls);
     }
     eng::Window::Close();
     eng::Store::SetCurrent(nullptr);
@@ -139,7 +143,7 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
   state.counters["max_draw_calls"] = drawCalls;
 }
-BENCHMARK(BM_WindowedLevel0Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowedLevel0Frames)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(0);
 
 }  // namespace
 

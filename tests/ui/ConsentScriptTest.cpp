@@ -48,7 +48,8 @@ TEST(ConsentScriptTest, AcceptIsDurableOnlyAfterTheNextSave) {
     EXPECT_FALSE(install.SavedHas("IsFirstTime"));
     EXPECT_TRUE(run.FramesUntilScene("MainMenu", 3));
   }
-  // Quit before anything saved: the next launch asks again.
+  // Ended before anything saved (killed: a normal quit saves the store): the
+  // next launch asks again.
   install.Relaunch();
   {
     Launch run;

@@ -165,8 +165,10 @@ TEST(HeliFlight, LiftValuesOtherThanOneAndMinusOneHover) {
     w.Step(1);
     EXPECT_NEAR(w.ctl->CurEngineForce - before, c.forceAfterOneStep - 1300, 1e-3);
     w.Step(49);
-    // mass x 9.75 against gravity's 9.81: a slow sink, far from a free fall.
-    EXPECT_LT(std::fabs(w.body->velocity().y), 0.1f);
+    // mass x 9.75 against gravity's 9.81: a slow sink of about 0.06 per
+    // second (less the drift damping), far from a free fall.
+    EXPECT_LT(w.body->velocity().y, -0.04f);
+    EXPECT_GT(w.body->velocity().y, -0.07f);
   }
 }
 

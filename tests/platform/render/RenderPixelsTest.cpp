@@ -22,12 +22,6 @@
 
 using namespace eng;
 
-// The display and GL driver libraries keep a few allocations until exit.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1\nleak:libX11\nleak:libGLX\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\n"
-         "leak:libEGL\nleak:libSDL2\nleak:dri\n";
-}
-
 namespace {
 
 const Color kSky(0.1f, 0.2f, 0.9f, 1.0f);
