@@ -116,13 +116,12 @@ struct Bot {
     if (on) VirtualInput::SetButtonDown("FireBullets");
     else VirtualInput::SetButtonUp("FireBullets");
   }
-  void Next(eng::Engine& engine) {
+  void Next() {
     Release();
     ++index;
     stepStarted = false;
     seen = false;
     touched.clear();
-    (void)engine;
   }
   void Finish(eng::Engine& engine, bool didWin, const std::string& reason) {
     Release();
@@ -282,16 +281,16 @@ struct Bot {
     switch (st.kind) {
       case Kind::Click: {
         if (Click(st.path)) {
-          Next(engine);
+          Next();
           waitUntil = engine.unscaledTime() + 0.1;
         } else if (st.optional) {
-          Next(engine);
+          Next();
         }
         return;
       }
       case Kind::Wait:
         Release();
-        if (engine.time() >= stepStart + st.value) Next(engine);
+        if (engine.time() >= stepStart + st.value) Next();
         return;
       case Kind::End:
         Release();
@@ -305,18 +304,18 @@ struct Bot {
     }
     switch (st.kind) {
       case Kind::Aim:
-        if (SetAim(engine, *pc, st.value > 0.5f)) Next(engine);
+        if (SetAim(engine, *pc, st.value > 0.5f)) Next();
         return;
       case Kind::Look: {
         eng::Camera* cam = eng::Camera::main();
         if (!cam || !SetAim(engine, *pc, true)) return;
         const float err = eng::Mathf::DeltaAngle(Heading(cam->transform().forward()), st.value);
         VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(err / 45.0f, -1.0f, 1.0f));
-        if (std::fabs(err) < 3) Next(engine);
+        if (std::fabs(err) < 3) Next();
         return;
       }
       case Kind::GotoPoint:
-        if (Walk(engine, *pc, Vector3{st.x, 0, st.z}, st.value)) Next(engine);
+        if (Walk(engine, *pc, Vector3{st.x, 0, st.z}, st.value)) Next();
         return;
       case Kind::GotoObject: {
         bool waiting = false;
@@ -325,7 +324,7 @@ struct Bot {
           Release();
           return;
         }
-        if (!o || Walk(engine, *pc, o->transform().position(), st.value)) Next(engine);
+        if (!o || Walk(engine, *pc, o->transform().position(), st.value)) Next();
         return;
       }
       case Kind::Touch: {
@@ -337,7 +336,7 @@ struct Bot {
         }
         GameObject* t = group ? Nearest(*group, pc->transform().position(), false) : nullptr;
         if (!t) {
-          Next(engine);
+          Next();
           return;
         }
         if (Walk(engine, *pc, t->transform().position(), st.value)) touched.insert(t);
@@ -352,7 +351,7 @@ struct Bot {
         }
         GameObject* t = group ? Nearest(*group, pc->transform().position(), true) : nullptr;
         if (!t) {
-          Next(engine);
+          Next();
           return;
         }
         target = t;

@@ -5,8 +5,8 @@
 // overrides, and so that engine-internal components use the same ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -89,7 +89,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   bool inUpdateList_ = false;
-  std::unordered_set<std::uint64_t> invokes_;  // pending delayed-call ids
+  std::int32_t invokeHead_ = -1;  // first of this component's pending delayed calls
   int routines_ = 0;                    // running routine count
 };
 

@@ -533,29 +533,59 @@ void Engine::ScheduleInvoke(Component& c, const std::string& name, float delay) 
     Log::Error(c.className() + " on '" + c.gameObject().name() + "': Invoke of unknown operation \"" + name + "\"");
     return;
   }
-  std::uint64_t id = nextInvokeId_++;
-  invokes_.emplace(id, Invocation{id, &c, c.life(), name, op});
-  invokeQueue_.push({time_ + std::max(0.0f, delay), id});
-  c.invokes_.insert(id);
+  std::uint32_t i;
+  if (!freeInvokeSlots_.empty()) {
+    i = freeInvokeSlots_.back();
+    freeInvokeSlots_.pop_back();
+  } else {
+    i = static_cast<std::uint32_t>(invokeSlots_.size());
+    invokeSlots_.emplace_back();
+  }
+  InvokeSlot& s = invokeSlots_[i];
+  s.component = &c;
+  s.life = c.life();
+  s.op = op;
+  s.used = true;
+  s.prev = -1;
+  s.next = c.invokeHead_;
+  if (c.invokeHead_ >= 0) invokeSlots_[static_cast<size_t>(c.invokeHead_)].prev = static_cast<std::int32_t>(i);
+  c.invokeHead_ = static_cast<std::int32_t>(i);
+  ++pendingInvokeCount_;
+  invokeQueue_.push({time_ + std::max(0.0f, delay), nextInvokeSeq_++, i, s.generation});
+}
+
+void Engine::ReleaseInvokeSlot(std::uint32_t i) {
+  InvokeSlot& s = invokeSlots_[i];
+  if (s.prev >= 0) {
+    invokeSlots_[static_cast<size_t>(s.prev)].next = s.next;
+  } else if (s.life->alive) {
+    s.component->invokeHead_ = s.next;
+  }
+  if (s.next >= 0) invokeSlots_[static_cast<size_t>(s.next)].prev = s.prev;
+  s.used = false;
+  ++s.generation;
+  s.component = nullptr;
+  s.life.reset();
+  s.op = nullptr;
+  s.prev = s.next = -1;
+  freeInvokeSlots_.push_back(i);
+  --pendingInvokeCount_;
 }
 
 void Engine::CancelInvoke(Component& c, const std::string& name) {
-  auto& ids = c.invokes_;
-  for (auto it = ids.begin(); it != ids.end();) {
-    auto inv = invokes_.find(*it);
-    if (inv == invokes_.end() || name.empty() || inv->second.name == name) {
-      if (inv != invokes_.end()) invokes_.erase(inv);
-      it = ids.erase(it);
-    } else {
-      ++it;
-    }
+  for (std::int32_t i = c.invokeHead_; i >= 0;) {
+    const InvokeSlot& s = invokeSlots_[static_cast<size_t>(i)];
+    std::int32_t next = s.next;
+    if (name.empty() || s.op->name == name) ReleaseInvokeSlot(static_cast<std::uint32_t>(i));
+    i = next;
   }
 }
 
 bool Engine::IsInvoking(const Component& c, const std::string& name) const {
-  for (std::uint64_t id : c.invokes_) {
-    auto inv = invokes_.find(id);
-    if (inv != invokes_.end() && (name.empty() || inv->second.name == name)) return true;
+  for (std::int32_t i = c.invokeHead_; i >= 0;) {
+    const InvokeSlot& s = invokeSlots_[static_cast<size_t>(i)];
+    if (name.empty() || s.op->name == name) return true;
+    i = s.next;
   }
   return false;
 }
@@ -563,19 +593,19 @@ bool Engine::IsInvoking(const Component& c, const std::string& name) const {
 void Engine::FireInvokes() {
   // Calls scheduled while firing wait for the next frame, so an operation
   // that re-schedules itself with no delay cannot stall the frame.
-  const std::uint64_t limit = nextInvokeId_;
+  const std::uint64_t limit = nextInvokeSeq_;
   while (!invokeQueue_.empty()) {
     InvokeKey key = invokeQueue_.top();
-    if (key.time > time_ + 1e-9 || key.id >= limit) break;
+    if (key.time > time_ + 1e-9 || key.seq >= limit) break;
     invokeQueue_.pop();
-    auto it = invokes_.find(key.id);
-    if (it == invokes_.end()) continue;  // cancelled
-    Invocation inv = std::move(it->second);
-    invokes_.erase(it);
-    if (!inv.life->alive) continue;
-    inv.component->invokes_.erase(key.id);
-    Component& c = *inv.component;
-    SafeCall(c, inv.name.c_str(), [&] { inv.op->call(c, OpArg{}); });
+    const InvokeSlot& s = invokeSlots_[key.slot];
+    if (!s.used || s.generation != key.generation) continue;  // cancelled
+    Component* c = s.component;
+    const OpInfo* op = s.op;
+    const bool alive = s.life->alive;
+    ReleaseInvokeSlot(key.slot);
+    if (!alive) continue;
+    SafeCall(*c, op->name.c_str(), [&] { op->call(*c, OpArg{}); });
   }
 }
 

@@ -125,7 +125,7 @@ class Engine {
   void ScheduleInvoke(Component& c, const std::string& name, float delay);
   void CancelInvoke(Component& c, const std::string& name);  // empty name: all
   bool IsInvoking(const Component& c, const std::string& name) const;
-  size_t pendingInvokes() const { return invokes_.size(); }
+  size_t pendingInvokes() const { return pendingInvokeCount_; }
 
   // --- routines ---
   RoutineHandle StartRoutine(Component& c, Routine routine);
@@ -155,17 +155,23 @@ class Engine {
   void Reparent(Transform& t, Transform* parent);
 
  private:
-  struct Invocation {
-    std::uint64_t id;
-    Component* component;
+  // Pending delayed calls live in reusable slots; each component threads its
+  // own through prev/next, so cancel and look-up walk only that component's
+  // calls and firing needs no hashing. A slot's generation tells a queue
+  // entry of a cancelled call from the slot's next use.
+  struct InvokeSlot {
+    Component* component = nullptr;
     std::shared_ptr<detail::Life> life;
-    std::string name;
-    const OpInfo* op;
+    const OpInfo* op = nullptr;
+    std::uint32_t generation = 0;
+    std::int32_t prev = -1, next = -1;
+    bool used = false;
   };
   struct InvokeKey {
     double time;
-    std::uint64_t id;
-    bool operator>(const InvokeKey& o) const { return time != o.time ? time > o.time : id > o.id; }
+    std::uint64_t seq;  // scheduling order: breaks ties, bounds one firing pass
+    std::uint32_t slot, generation;
+    bool operator>(const InvokeKey& o) const { return time != o.time ? time > o.time : seq > o.seq; }
   };
   struct RunningRoutine {
     RoutineHandle id;
@@ -187,6 +193,7 @@ class Engine {
   void RunStarts();
   void RebuildLists();
   void FireInvokes();
+  void ReleaseInvokeSlot(std::uint32_t slot);
   void ResumeRoutines();
   bool ResumeOne(RunningRoutine& r);
   void EndRoutinesOf(Component& c);
@@ -214,8 +221,10 @@ class Engine {
   bool listsDirty_ = false;
 
   std::priority_queue<InvokeKey, std::vector<InvokeKey>, std::greater<InvokeKey>> invokeQueue_;
-  std::unordered_map<std::uint64_t, Invocation> invokes_;
-  std::uint64_t nextInvokeId_ = 1;
+  std::vector<InvokeSlot> invokeSlots_;
+  std::vector<std::uint32_t> freeInvokeSlots_;
+  size_t pendingInvokeCount_ = 0;
+  std::uint64_t nextInvokeSeq_ = 1;
 
   std::vector<RunningRoutine> routines_;
   RoutineHandle nextRoutineId_ = 1;

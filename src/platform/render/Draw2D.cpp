@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,10 @@ struct Gpu {
   bool atlasDirty = false;
   bool inFrame = false;
   int width = 0, height = 0;
+  struct Clip {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Clip> clips;  // innermost last; already intersected
 };
 
 Gpu& G() {
@@ -226,6 +231,25 @@ void Flush() {
 
 void Quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c, Kind k) {
   Gpu& g = G();
+  if (!g.clips.empty() && w > 0 && h > 0) {
+    // Trim to the clip box, moving the uvs with the edges so what remains is
+    // exactly the part of the glyph or sprite that lies inside.
+    const Gpu::Clip& cl = g.clips.back();
+    const float nx0 = std::max(x, cl.x0), ny0 = std::max(y, cl.y0);
+    const float nx1 = std::min(x + w, cl.x1), ny1 = std::min(y + h, cl.y1);
+    if (nx1 <= nx0 || ny1 <= ny0) return;
+    const float du = (u1 - u0) / w, dv = (v1 - v0) / h;
+    const float nu0 = u0 + (nx0 - x) * du, nu1 = u0 + (nx1 - x) * du;
+    const float nv0 = v0 + (ny0 - y) * dv, nv1 = v0 + (ny1 - y) * dv;
+    x = nx0;
+    y = ny0;
+    w = nx1 - nx0;
+    h = ny1 - ny0;
+    u0 = nu0;
+    u1 = nu1;
+    v0 = nv0;
+    v1 = nv1;
+  }
   const float kind = static_cast<float>(k);
   const float v[6][4] = {{x, y, u0, v0},         {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
                          {x, y, u0, v0},         {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
@@ -317,6 +341,7 @@ void Draw2DBegin(int width, int height) {
   g.height = height;
   g.inFrame = true;
   g.verts.clear();
+  g.clips.clear();
 }
 
 void Draw2DEnd() {
@@ -405,6 +430,21 @@ Vector2 MeasureText(const std::string& utf8, float pixelSize) {
   float width = 0;
   for (const Line& l : lines) width = std::max(width, l.width);
   return {width, lineHeight * static_cast<float>(lines.size())};
+}
+
+void PushClip(float x, float y, float w, float h) {
+  Gpu& g = G();
+  Gpu::Clip c{x, y, x + std::max(0.0f, w), y + std::max(0.0f, h)};
+  if (!g.clips.empty()) {
+    const Gpu::Clip& o = g.clips.back();
+    c = {std::max(c.x0, o.x0), std::max(c.y0, o.y0), std::min(c.x1, o.x1), std::min(c.y1, o.y1)};
+  }
+  g.clips.push_back(c);
+}
+
+void PopClip() {
+  Gpu& g = G();
+  if (!g.clips.empty()) g.clips.pop_back();
 }
 
 }  // namespace Draw2D

@@ -19,6 +19,11 @@ void Sprite(const std::string& sprite, float x, float y, float w, float h, Color
 void Text(const std::string& utf8, float x, float y, float w, float h, float pixelSize, Color c, int align);
 // Width and height in pixels the text takes at this size.
 Vector2 MeasureText(const std::string& utf8, float pixelSize);
+// Restricts drawing to a window-pixel box until the matching PopClip; nested
+// boxes intersect. Clipping trims the quads themselves, so the batch stays one
+// draw call however many labels clip.
+void PushClip(float x, float y, float w, float h);
+void PopClip();
 
 }  // namespace eng::Draw2D
 
