@@ -54,6 +54,12 @@ TEST(CombatContent, TemplatesAndControlsLoadAndTheAimButtonToggles) {
   EXPECT_FALSE(Log::Contains("reference is not set")) << "every scene reference resolves";
   auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
   ASSERT_TRUE(player);
+  // Placed enemies name no target: they take the scene's character, not the
+  // template it was copied from.
+  EXPECT_EQ(w.engine.FindByPath("Enemies/Soldier1")->GetComponent<EnemyController>()->target.get(),
+            &player->transform());
+  EXPECT_EQ(w.engine.FindByPath("Enemies/Gunner1")->GetComponent<EnemyFireGrounded>()->target.get(),
+            &player->transform());
   ASSERT_TRUE(PointerRouter::ScriptClickPath("Canvas/WeaponControls/fireModeBtn"));
   w.RunFor(0.1);
   EXPECT_TRUE(player->shootingMode);
@@ -62,6 +68,28 @@ TEST(CombatContent, TemplatesAndControlsLoadAndTheAimButtonToggles) {
   ASSERT_TRUE(PointerRouter::ScriptClickPath("Canvas/WeaponControls/fireModeBtn"));
   w.RunFor(0.1);
   EXPECT_FALSE(player->shootingMode);
+}
+
+// The desktop's aim key clicks the aim toggle, so it works exactly while the
+// button is shown (weapon controls up) and does nothing while it is hidden.
+TEST(CombatContent, TheAimKeyTogglesAimModeOnlyWhileTheButtonIsShown) {
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  w.RunFor(0.5);
+  auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
+  auto pressAim = [&] {
+    VirtualInput::SetButtonDown("Aim");
+    w.engine.Step(kFrame);
+    VirtualInput::SetButtonUp("Aim");
+    w.engine.Step(kFrame);
+  };
+  pressAim();
+  EXPECT_TRUE(player->shootingMode);
+  pressAim();
+  EXPECT_FALSE(player->shootingMode);
+  w.engine.FindByPath("Canvas/WeaponControls")->SetActive(false);
+  pressAim();
+  EXPECT_FALSE(player->shootingMode) << "hidden controls, no toggle";
 }
 
 TEST(CombatContent, AimedGunfireClearsASoldier) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/packages/look/TouchLook.h"
 #include "platform/packages/touch/TouchCursor.h"
@@ -70,6 +71,52 @@ TEST(TouchLookAmounts, AHeldStickAccelerates) {
   for (int i = 0; i < 90; ++i) engine.Step(kFrame);
   EXPECT_NEAR(look.horizontal() / early, 3, 0.1f);
   VirtualInput::ResetAll();
+}
+
+// A desktop aiming with a locked cursor turns the view by the mouse's raw
+// movement; the same mouse's drags over the panel are not counted on top,
+// while touches and scripted drags still are. An unlocked mouse only drags.
+TEST(TouchLookAmounts, ALockedMouseLooksByItsRawMovement) {
+  const struct {
+    bool locked;
+    Vector2 mouseMove;   // window pixels this frame
+    int dragPointer;     // pointer id of a 10-unit drag this frame, or -2 for none
+    Vector2 expected;    // pointerScale 0.1, dragScale 0.1
+  } cases[] = {
+      {true, {30, -20}, -2, {3, -2}},
+      {true, {30, 0}, 0, {3, 0}},    // the mouse's own drag is not added
+      {true, {0, 0}, 1, {1, 0}},     // a finger's drag is
+      {true, {0, 0}, -1, {1, 0}},    // and a scripted one
+      {false, {30, -20}, -2, {0, 0}},
+      {false, {30, 0}, 0, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locked << " pointer " << c.dragPointer);
+    VirtualInput::ResetAll();
+    Input::ResetAll();
+    Application::Reset();
+    Engine engine;
+    TouchLook& look = engine.CreateObject("Camera").AddComponent<TouchLook>();
+    look.dragScale = 0.1f;
+    look.pointerScale = 0.1f;
+    Input::SimulateMouseMove({400, 300});
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    Application::SetCursorLocked(c.locked);
+    Input::SimulateMouseMove(Vector2{400, 300} + c.mouseMove);
+    if (c.dragPointer != -2) {
+      PointerEventData e = Drag(10, 0);
+      e.pointerId = c.dragPointer;
+      look.OnDrag(e);
+    }
+    engine.Step(kFrame);
+    EXPECT_NEAR(look.horizontal(), c.expected.x, 1e-3f);
+    EXPECT_NEAR(look.vertical(), c.expected.y, 1e-3f);
+    engine.Step(kFrame);
+    EXPECT_EQ(look.horizontal(), 0) << "a still mouse reads 0";
+  }
+  Application::Reset();
+  Input::ResetAll();
 }
 
 TEST(TouchCursorSwitches, SwitchesReachTheApplication) {

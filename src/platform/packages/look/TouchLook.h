@@ -1,7 +1,8 @@
 // Look amounts for an aiming camera: one horizontal and one vertical value per
 // frame, the sum of the pointer drags delivered over a touch panel (any
-// interface element forwarding its drags here) and an accelerated look stick.
-// Drags arrive during the input phase; Update runs early and publishes them.
+// interface element forwarding its drags here), the raw mouse movement while
+// the cursor is locked, and an accelerated look stick. Drags arrive during the
+// input phase; Update runs early and publishes them.
 #pragma once
 
 #include <string>
@@ -19,6 +20,9 @@ class TouchLook : public Component, public IDragHandler {
   // Look units per canvas unit dragged (canvas units keep the feel the same
   // on any window size).
   float dragScale = 0.05f;
+  // Look units per window pixel of raw mouse movement while the cursor is
+  // locked (a desktop aiming with the mouse); 0.1 matches "Mouse X".
+  float pointerScale = 0.1f;
   // Look units per second at full stick, and the extra factor reached once
   // the stick has been held for `accelerationTime` seconds.
   float stickSpeed = 30.0f;
