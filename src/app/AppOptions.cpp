@@ -19,11 +19,13 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
       ->check(CLI::ExistingFile);
   app.add_option("--trace", out.trace, "Write one JSON state line per frame to this file");
   app.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file (needs a window)");
-  app.add_option("--host", out.host, "Host stand-in: none, or log:FILE to append each host action string")
+  app.add_option("--host", out.host,
+                 "Host stand-in: none; log:FILE to append each host action string; test to record them "
+                 "(the trace shows them) and take messages from the input script")
       ->check([](const std::string& v) -> std::string {
-        if (v == "none") return "";
+        if (v == "none" || v == "test") return "";
         if (v.rfind("log:", 0) == 0 && v.size() > 4) return "";
-        return "must be none or log:FILE";
+        return "must be none, test or log:FILE";
       });
   app.add_flag("--autoplay", out.autoplay,
                "Let the bot play the level (--level, else the stored one) and print the result");
