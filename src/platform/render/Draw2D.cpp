@@ -35,6 +35,8 @@ constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr int kAtlasSize = 1024;
 constexpr uint32_t kReplacement = 0xFFFD;
 
+constexpr size_t kFloatsPerVertex = 11;
+
 enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6 };
 
 struct Font {
@@ -133,14 +135,17 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
+layout(location = 4) in vec2 aSize;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out float vKind;
+out vec2 vSize;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vKind = aKind;
+  vSize = aSize;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -149,6 +154,7 @@ const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vKind;
+in vec2 vSize;
 uniform sampler2D uFont;
 out vec4 fragColor;
 float edge(float d) { float w = max(fwidth(d), 1e-4); return clamp(0.5 - d / w, 0.0, 1.0); }
@@ -164,8 +170,12 @@ void main() {
     float d = length(p);
     a = edge(d - 0.5) * (1.0 - edge(d - 0.38));
   } else if (k == 4) {
-    vec2 q = abs(p) - vec2(0.5 - 0.2);
-    a = edge(length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.2);
+    // Corners are round in pixels (a fifth of the short side, at most 32 px)
+    // so wide panels and buttons do not get stretched, oval ends.
+    vec2 hs = max(vSize * 0.5, vec2(0.5));
+    float r = min(min(hs.x, hs.y) * 0.4, 32.0);
+    vec2 q = abs(p * vSize) - (hs - vec2(r));
+    a = edge(length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
   } else if (k == 5) {
     // Points up: a head over the top half, a shaft below.
     float head = (vUv.y <= 0.55 && abs(p.x) <= vUv.y * 0.9) ? 1.0 : 0.0;
@@ -194,7 +204,7 @@ bool Ensure() {
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  render_detail::FloatAttributes({2, 2, 4, 1});  // position, uv, colour, kind
+  render_detail::FloatAttributes({2, 2, 4, 1, 2});  // position, uv, colour, kind, quad size
   glBindVertexArray(0);
   glGenTextures(1, &g.atlas);
   glBindTexture(GL_TEXTURE_2D, g.atlas);
@@ -224,13 +234,14 @@ void Flush() {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / 9));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kFloatsPerVertex));
   glBindVertexArray(0);
   g.verts.clear();
 }
 
 void Quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c, Kind k) {
   Gpu& g = G();
+  const float fullW = w, fullH = h;  // sprites are shaped by the whole quad, not the clipped part
   if (!g.clips.empty() && w > 0 && h > 0) {
     // Trim to the clip box, moving the uvs with the edges so what remains is
     // exactly the part of the glyph or sprite that lies inside.
@@ -254,7 +265,7 @@ void Quad(float x, float y, float w, float h, float u0, float v0, float u1, floa
   const float v[6][4] = {{x, y, u0, v0},         {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
                          {x, y, u0, v0},         {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
   for (const auto& p : v) {
-    g.verts.insert(g.verts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, kind});
+    g.verts.insert(g.verts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, kind, fullW, fullH});
   }
 }
 
