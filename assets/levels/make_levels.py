@@ -62,17 +62,9 @@ def tent(name, x, z, yaw=0):
 def player_positions(poses):
     return obj("PlayerPositions", children=[obj("Pos%d" % i, p[:3], [0, p[3], 0]) for i, p in enumerate(poses)])
 
-def wrap(text, width=44):
-    lines, cur = [], ""
-    for w in text.split():
-        if cur and len(cur) + 1 + len(w) > width:
-            lines.append(cur); cur = w
-        else:
-            cur = (cur + " " + w).strip()
-    return "\n".join(lines + [cur])
 
 def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None):
-    mission = wrap(mission)
+    # Labels wrap to their box, so briefings are written as plain sentences.
     stages = stages or ["@/player/PlayerCharacter"]
     return {"objects": [obj("Level%d" % n, active=False, comps=[
         {"class": "LevelPlayer", "fields": {"levelPlayer": stages}},

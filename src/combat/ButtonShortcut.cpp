@@ -1,16 +1,23 @@
 // Runs only while its object is active, and the click itself does nothing on a
 // button that is not interactable: a hidden or disabled control keeps its
-// shortcut quiet too.
+// shortcut quiet too. A button covered by a dialog is not the one a finger
+// would reach, so its shortcut stays quiet as well.
 #include "combat/ButtonShortcut.h"
 
 #include "platform/input/VirtualInput.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PointerRouter.h"
+#include "platform/ui/RectTransform.h"
 
 namespace game {
 
 void ButtonShortcut::Update() {
   if (buttonName.empty() || !eng::VirtualInput::GetButtonDown(buttonName)) return;
-  if (auto button = GetComponent<eng::Button>()) button->Click();
+  auto button = GetComponent<eng::Button>();
+  if (!button) return;
+  eng::GameObject* front = eng::PointerRouter::HitTest(eng::LayoutRectOf(gameObject()).center());
+  if (front && front != &gameObject() && !front->transform().IsChildOf(transform())) return;
+  button->Click();
 }
 
 void ButtonShortcut::Reflect(eng::ClassBuilder<ButtonShortcut>& b) { b.Field("buttonName", &ButtonShortcut::buttonName); }

@@ -470,8 +470,11 @@ void Animator::Advance(float dt) {
   for (size_t i = 0; i < go.components().size(); ++i) {
     Component& c = *go.components()[i];
     if (&c == this || !c.isLive() || !c.classInfo().FindOp("OnAnimatorMove")) continue;
+    // A taker that woke this frame has not started yet: it still owns the
+    // motion (the object is not moved for it), but hears of it only once it
+    // has had its start call, like any per-frame call.
     taken = true;
-    engine.CallOperation(c, "OnAnimatorMove");
+    if (c.hasStarted()) engine.CallOperation(c, "OnAnimatorMove");
   }
   if (!taken && applyRootMotion && (rootLocal.sqrMagnitude() > 0 || yaw != 0)) {
     self.SetPositionAndRotation(self.position() + deltaPosition_, self.rotation() * deltaRotation_);

@@ -35,6 +35,8 @@ class Component : public Object {
   void SetEnabled(bool on);
   // Enabled and on an object active in the hierarchy.
   bool isLive() const { return live_; }
+  // Its start call has run (it runs before the first per-frame call).
+  bool hasStarted() const { return started_; }
 
   template <class T> Ref<T> GetComponent() const;
   template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
