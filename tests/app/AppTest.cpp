@@ -128,3 +128,20 @@ TEST(GameBinary, HeadlessRunWritesOneTraceLinePerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the run wrote is on disk after a normal quit, without waiting for the
+// game's next save of its own.
+TEST(GameBinary, ANormalQuitKeepsTheRunsProgress) {
+  auto dir = TempDir();
+  auto store = dir / "s.json";
+  ProcessResult r = RunGame("--headless --frames 3 --level 3 --store " + store.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(store);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"CurrentLevel\":3"), std::string::npos) << text.str();
+}
+
+}  // namespace
