@@ -1,7 +1,8 @@
 // The bot: an engine module in the input phase that reads where things are
 // and answers only with what a player's thumbs could do (stick, look stick,
-// fire button, on-screen clicks). It never calls game operations, so a win
-// here means the level can be won by hand with the same controls.
+// fire button, on-screen clicks, the car's pedal and wheel axes, the plane's
+// throttle lever and stick). It never calls game operations, so a win here
+// means the level can be won by hand with the same controls.
 #include "app/Autoplay.h"
 
 #include <cmath>
@@ -19,12 +20,17 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/packages/car/CarController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TouchThrottle.h"
+#include "vehicles/PlaneController.h"
 
 namespace game {
 
@@ -225,6 +231,94 @@ struct Bot {
     return std::fabs(yawErr) < tolerance && std::fabs(pitchErr) < tolerance;
   }
 
+  // The current stage when it is a running vehicle of that kind, else null.
+  static GameObject* CarStage() {
+    auto gm = GameManager::instance;
+    GameObject* s = gm ? gm->activePlayer.get() : nullptr;
+    return s && s->activeInHierarchy() && s->GetComponent<eng::CarController>() ? s : nullptr;
+  }
+  static GameObject* PlaneStage() {
+    auto gm = GameManager::instance;
+    GameObject* s = gm ? gm->activePlayer.get() : nullptr;
+    if (!s || !s->activeInHierarchy()) return nullptr;
+    auto plane = s->GetComponent<PlaneController>();
+    return plane && plane->enabled() ? s : nullptr;
+  }
+
+  // One frame at the wheel towards `target`: steer onto it, hold a speed
+  // that shrinks with the turn still to make and the distance left; true
+  // once within `radius`.
+  bool Drive(eng::Engine& engine, GameObject& car, Vector3 target, float radius) {
+    const eng::CarController& cc = car.GetComponent<eng::CarController>().Checked();
+    const Vector3 p = car.transform().position();
+    Vector3 d = target - p;
+    d.y = 0;
+    const float dist = Flat(d);
+    const float speed = cc.forwardSpeed();
+    if (dist <= radius) {
+      VirtualInput::SetAxis("Horizontal", 0);
+      VirtualInput::SetAxis("Vertical", speed > 2 ? -1.0f : 0.0f);
+      return true;
+    }
+    const double now = engine.time();
+    if (Flat(p - lastProgressPos) > 0.5f) {
+      lastProgressPos = p;
+      lastProgressTime = now;
+    } else if (now > lastProgressTime + 2.0 && now > sidestepUntil) {
+      sidestepUntil = now + 1.5;  // stuck on something: back off
+      lastProgressTime = now;
+    }
+    const float err = eng::Mathf::DeltaAngle(Heading(car.transform().forward()), Heading(d));
+    if (now < sidestepUntil) {
+      VirtualInput::SetAxis("Horizontal", err > 0 ? -1.0f : 1.0f);
+      VirtualInput::SetAxis("Vertical", -1);
+      return false;
+    }
+    VirtualInput::SetAxis("Horizontal", eng::Mathf::Clamp(err / 20.0f, -1.0f, 1.0f));
+    const float wanted = std::fabs(err) > 45 ? 5.0f : eng::Mathf::Clamp(dist * 0.5f, 6.0f, 16.0f);
+    float pedal = speed < wanted ? 1.0f : 0.0f;
+    if (speed > wanted + 4) pedal = -1.0f;
+    VirtualInput::SetAxis("Vertical", pedal);
+    return false;
+  }
+
+  // One frame at the stick towards `target`. The plane turns and pitches in
+  // fixed steps while its path lags behind its nose, so the nose is aimed
+  // past the target by how far the path still points off it; pitch falls
+  // back to level when the stick is let go, so it is held by pulses.
+  void Fly(GameObject& plane, Vector3 target) {
+    const Vector3 p = plane.transform().position();
+    const Vector3 f = plane.transform().forward();
+    Vector3 v = plane.GetComponent<eng::Rigidbody>()->velocity();
+    if (v.magnitude() < 3) v = f;
+    const Vector3 d = target - p;
+    const float wantYaw = Heading(d);
+    const float yawLag = eng::Mathf::DeltaAngle(Heading(v), wantYaw);
+    const float yawErr = eng::Mathf::DeltaAngle(Heading(f), wantYaw + eng::Mathf::Clamp(yawLag, -25.0f, 25.0f));
+    VirtualInput::SetAxis("Horizontal", yawErr > 1 ? 1.0f : yawErr < -1 ? -1.0f : 0.0f);
+    const float wantPitch = eng::Mathf::Clamp(std::atan2(d.y, Flat(d)) * kDeg, -20.0f, 25.0f);
+    const float pitchLag = wantPitch - std::atan2(v.y, Flat(v)) * kDeg;
+    const float nose = std::asin(eng::Mathf::Clamp(f.y, -1.0f, 1.0f)) * kDeg;
+    const float pitchErr = wantPitch + eng::Mathf::Clamp(pitchLag, -15.0f, 15.0f) - nose;
+    // Forward on the stick dips the nose, back raises it.
+    VirtualInput::SetAxis("Vertical", pitchErr > 1 ? -1.0f : pitchErr < -1 ? 1.0f : 0.0f);
+  }
+
+  // Puts the plane's throttle lever at `value` with one touch; true once the
+  // hub has taken the new setting.
+  bool Throttle(eng::Engine& engine, float value) {
+    auto gm = GameManager::instance;
+    if (!gm || gm->controlsCanvas.size() < 2 || !gm->controlsCanvas[1]) return false;
+    auto lever = gm->controlsCanvas[1]->gameObject().GetComponentInChildren<eng::TouchThrottle>();
+    if (!lever || !lever->gameObject().activeInHierarchy()) return false;
+    if (std::fabs(gm->forwardInput - value) < 0.03f) return true;
+    const eng::UIRect r = eng::LayoutRectOf(lever->gameObject());
+    const float t = eng::Mathf::Clamp(value, 0.01f, 0.99f);
+    eng::PointerRouter::ScriptClick({r.x + r.w * 0.5f, r.y + r.h * (1 - t)});
+    waitUntil = engine.unscaledTime() + 0.1;
+    return false;
+  }
+
   GameObject* Nearest(GameObject& group, const Vector3& from, bool needAlive) {
     GameObject* best = nullptr;
     float bestD = 1e30f;
@@ -268,14 +362,23 @@ struct Bot {
     PlayerController* pc = Player();
     if (trace && engine.unscaledTime() >= nextTrace) {
       nextTrace = engine.unscaledTime() + 1.0;
-      const Vector3 p = pc ? pc->transform().position() : Vector3{};
+      GameObject* stage = gm->activePlayer.get();
+      const Vector3 p = stage ? stage->transform().position() : Vector3{};
       float health = -1;
       if (GameObject* t = target.get()) {
         if (auto e = t->GetComponent<EnemyController>()) health = e->enemyHealth;
         if (auto c = t->GetComponent<CarDamage>()) health = c->health;
       }
-      std::fprintf(stderr, "bot t=%.1f step %zu (line %d) player %.1f %.1f %.1f health %.0f aim %d fire %d target %s %.0f\n",
-                   engine.time(), index, st.line, p.x, p.y, p.z, pc ? pc->playerHealth : 0.0f, pc ? int(pc->shootingMode) : -1, int(firing),
+      Vector3 vel{}, fwd{};
+      if (stage) {
+        fwd = stage->transform().forward();
+        if (auto rb = stage->GetComponent<eng::Rigidbody>()) vel = rb->velocity();
+      }
+      std::fprintf(stderr,
+                   "bot t=%.1f step %zu (line %d) %s %.1f %.1f %.1f v %.1f %.1f %.1f fwd %.2f %.2f %.2f health %.0f aim %d fire %d "
+                   "target %s %.0f\n",
+                   engine.time(), index, st.line, stage ? stage->name().c_str() : "-", p.x, p.y, p.z, vel.x, vel.y, vel.z, fwd.x,
+                   fwd.y, fwd.z, pc ? pc->playerHealth : 0.0f, pc ? int(pc->shootingMode) : -1, int(firing),
                    target ? target->name().c_str() : "-", health);
     }
     switch (st.kind) {
@@ -295,6 +398,60 @@ struct Bot {
       case Kind::End:
         Release();
         return;
+      case Kind::Throttle:
+        if (Throttle(engine, st.value)) Next();
+        return;
+      case Kind::DrivePoint:
+      case Kind::DriveObject: {
+        GameObject* car = CarStage();
+        if (!car) {
+          Release();
+          return;
+        }
+        Vector3 to{st.x, 0, st.z};
+        if (st.kind == Kind::DriveObject) {
+          bool waiting = false;
+          GameObject* o = Watch(engine, st.path, waiting);
+          if (waiting) {
+            Release();
+            return;
+          }
+          if (!o) {
+            Next();
+            return;
+          }
+          to = o->transform().position();
+        }
+        if (Drive(engine, *car, to, st.value)) Next();
+        return;
+      }
+      case Kind::FlyPoint:
+      case Kind::FlyObject: {
+        GameObject* plane = PlaneStage();
+        if (st.kind == Kind::FlyPoint) {
+          if (!plane) {
+            Release();
+            return;
+          }
+          const Vector3 to{st.x, st.y, st.z};
+          if ((to - plane->transform().position()).magnitude() <= st.value) Next();
+          else Fly(*plane, to);
+          return;
+        }
+        bool waiting = false;
+        GameObject* o = Watch(engine, st.path, waiting);
+        if (!o && !waiting) {
+          Next();
+          return;
+        }
+        if (!plane || waiting) {
+          VirtualInput::SetAxis("Horizontal", 0);
+          VirtualInput::SetAxis("Vertical", 0);
+          return;
+        }
+        Fly(*plane, o->transform().position() + Vector3{0, st.value, 0});
+        return;
+      }
       default:
         break;
     }

@@ -80,6 +80,39 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
     } else if (verb == "wait") {
       if (w.size() != 2 || !ToFloat(w[1], st.value) || st.value < 0) return fail("wait takes seconds (0 or more)");
       st.kind = BotStep::Kind::Wait;
+    } else if (verb == "drive") {
+      float a = 0, b = 0;
+      if (w.size() >= 3 && ToFloat(w[1], a) && ToFloat(w[2], b)) {
+        if (w.size() > 4) return fail("drive X Z [RADIUS]: too many words");
+        st.kind = BotStep::Kind::DrivePoint;
+        st.x = a;
+        st.z = b;
+        if (!optionalNumber(3, 3.0f, st.value)) return fail("drive: RADIUS must be a number");
+      } else {
+        if (w.size() < 2 || w.size() > 3) return fail("drive takes X Z [RADIUS] or PATH [RADIUS]");
+        st.kind = BotStep::Kind::DriveObject;
+        st.path = w[1];
+        if (!optionalNumber(2, 1.0f, st.value)) return fail("drive: RADIUS must be a number");
+      }
+    } else if (verb == "throttle") {
+      if (w.size() != 2 || !ToFloat(w[1], st.value) || st.value < 0 || st.value > 1)
+        return fail("throttle takes a lever position from 0 to 1");
+      st.kind = BotStep::Kind::Throttle;
+    } else if (verb == "fly") {
+      float a = 0, b = 0, c = 0;
+      if (w.size() >= 4 && ToFloat(w[1], a) && ToFloat(w[2], b) && ToFloat(w[3], c)) {
+        if (w.size() > 5) return fail("fly X Y Z [RADIUS]: too many words");
+        st.kind = BotStep::Kind::FlyPoint;
+        st.x = a;
+        st.y = b;
+        st.z = c;
+        if (!optionalNumber(4, 12.0f, st.value)) return fail("fly: RADIUS must be a number");
+      } else {
+        if (w.size() < 2 || w.size() > 3 || ToFloat(w[1], a)) return fail("fly takes X Y Z [RADIUS] or PATH [HEIGHT]");
+        st.kind = BotStep::Kind::FlyObject;
+        st.path = w[1];
+        if (!optionalNumber(2, 0.0f, st.value)) return fail("fly: HEIGHT must be a number");
+      }
     } else if (verb == "end") {
       if (w.size() != 1) return fail("end takes nothing");
       st.kind = BotStep::Kind::End;

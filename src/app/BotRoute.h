@@ -18,13 +18,20 @@ namespace game {
 //   touch GROUP [RADIUS]   walk into every target of a group (rescues)
 //   look YAW               turn the aim camera to a world heading (degrees)
 //   wait SECONDS           stand still for that much game time
+//   drive X Z [RADIUS]     drive the car stage to a world point
+//   drive PATH [RADIUS]    drive to an object (done once it is gone)
+//   throttle VALUE         set the plane's on-screen throttle lever (0..1)
+//   fly X Y Z [RADIUS]     steer the plane stage through a point in the air
+//   fly PATH [HEIGHT]      fly into an object, HEIGHT above its origin
+//                          (done once it is gone: a ring taken, a strip landed on)
 //   end                    wait for the mission's outcome
 struct BotStep {
-  enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, End };
+  enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, DrivePoint, DriveObject, Throttle,
+                    FlyPoint, FlyObject, End };
   Kind kind = Kind::End;
-  std::string path;     // object path (Click, GotoObject, Kill, Touch)
-  float x = 0, z = 0;   // GotoPoint
-  float value = 0;      // radius, range, seconds, heading; 1/0 for Aim
+  std::string path;          // object path (Click, GotoObject, Kill, Touch, DriveObject, FlyObject)
+  float x = 0, y = 0, z = 0;  // GotoPoint, DrivePoint, FlyPoint
+  float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim
   bool optional = false;
   int line = 0;
 };

@@ -23,4 +23,3 @@ class CameraSmoothFollow : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

@@ -26,4 +26,3 @@ class CarSound : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

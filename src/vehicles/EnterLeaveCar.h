@@ -28,4 +28,3 @@ class EnterLeaveCar : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

@@ -24,4 +24,3 @@ class GetVehicle : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

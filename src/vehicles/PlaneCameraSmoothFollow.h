@@ -26,4 +26,3 @@ class PlaneCameraSmoothFollow : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

@@ -45,4 +45,3 @@ class TankController : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

@@ -28,4 +28,3 @@ class TankSound : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

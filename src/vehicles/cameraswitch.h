@@ -20,4 +20,3 @@ class cameraswitch : public eng::Component {
 };
 
 }  // namespace game
-// API-READY

@@ -79,4 +79,3 @@ class AnimationClip {
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 
 }  // namespace eng
-// API-READY

@@ -110,4 +110,3 @@ class Animator : public Component {
 };
 
 }  // namespace eng
-// API-READY

@@ -80,4 +80,3 @@ class AnimatorController {
 using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;
 
 }  // namespace eng
-// API-READY

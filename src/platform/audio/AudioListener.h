@@ -26,5 +26,3 @@ class AudioListener : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -39,5 +39,3 @@ class AudioModule : public EngineModule {
 };
 
 }  // namespace eng
-
-// API-READY

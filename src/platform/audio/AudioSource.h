@@ -75,5 +75,3 @@ class AudioSource : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

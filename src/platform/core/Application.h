@@ -58,5 +58,3 @@ class Application {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -94,4 +94,3 @@ Ref<U> RefCast(const Ref<T>& r) {
 }
 
 }  // namespace eng
-// API-READY: the core compiles

@@ -93,4 +93,3 @@ class TestHost {
 };
 
 }  // namespace eng
-// API-READY

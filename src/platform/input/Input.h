@@ -90,5 +90,3 @@ class Input {
 };
 
 }  // namespace eng
-
-// API-READY

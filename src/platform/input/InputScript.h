@@ -57,5 +57,3 @@ class InputScript {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -39,5 +39,3 @@ class VirtualInput {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -98,4 +98,3 @@ class ParticleSystem : public Component {
 };
 
 }  // namespace eng
-// API-READY

@@ -13,4 +13,3 @@ class BoxCollider : public Collider {
 };
 
 }  // namespace eng
-// API-READY

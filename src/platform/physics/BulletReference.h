@@ -28,4 +28,3 @@ class BulletReference {
 };
 
 }  // namespace eng
-// API-READY

@@ -16,4 +16,3 @@ class CapsuleCollider : public Collider {
 };
 
 }  // namespace eng
-// API-READY

@@ -45,4 +45,3 @@ class Collider : public Component {
 };
 
 }  // namespace eng
-// API-READY

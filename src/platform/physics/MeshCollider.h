@@ -18,4 +18,3 @@ class MeshCollider : public Collider {
 };
 
 }  // namespace eng
-// API-READY

@@ -80,4 +80,3 @@ class Physics {
 };
 
 }  // namespace eng
-// API-READY

@@ -64,4 +64,3 @@ class PhysicsWorld : public EngineModule {
 };
 
 }  // namespace eng
-// API-READY

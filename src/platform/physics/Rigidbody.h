@@ -75,4 +75,3 @@ class Rigidbody : public Component {
 };
 
 }  // namespace eng
-// API-READY

@@ -14,4 +14,3 @@ class SphereCollider : public Collider {
 };
 
 }  // namespace eng
-// API-READY

@@ -23,4 +23,3 @@ class TerrainCollider : public Collider {
 };
 
 }  // namespace eng
-// API-READY

@@ -59,4 +59,3 @@ class WheelCollider : public Component {
 };
 
 }  // namespace eng
-// API-READY

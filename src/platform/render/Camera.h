@@ -47,5 +47,3 @@ class Camera : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

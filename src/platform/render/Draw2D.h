@@ -26,5 +26,3 @@ void PushClip(float x, float y, float w, float h);
 void PopClip();
 
 }  // namespace eng::Draw2D
-
-// API-READY

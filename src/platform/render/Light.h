@@ -29,5 +29,3 @@ class Light : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

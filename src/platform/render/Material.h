@@ -43,5 +43,3 @@ MeshPtr LoadMeshJson(const std::string& json, std::string& error);
 void ClearRenderAssetCache();
 
 }  // namespace eng
-
-// API-READY

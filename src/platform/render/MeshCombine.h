@@ -27,5 +27,3 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
 }  // namespace MeshCombine
 
 }  // namespace eng
-
-// API-READY

@@ -18,5 +18,3 @@ class MeshFilter : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -30,5 +30,3 @@ class MeshRenderer : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

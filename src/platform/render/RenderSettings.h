@@ -32,5 +32,3 @@ class RenderSettings : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -57,5 +57,3 @@ class Renderer : public EngineModule {
 };
 
 }  // namespace eng
-
-// API-READY

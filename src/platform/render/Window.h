@@ -42,5 +42,3 @@ class Window {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -96,4 +96,3 @@ class SceneParseJob {
 };
 
 }  // namespace eng
-// API-READY

@@ -42,4 +42,3 @@ class SceneManager {
 };
 
 }  // namespace eng
-// API-READY

@@ -45,5 +45,3 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
 };
 
 }  // namespace eng
-
-// API-READY

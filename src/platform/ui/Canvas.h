@@ -32,5 +32,3 @@ class Canvas : public Component {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -28,5 +28,3 @@ class EventTrigger : public Component, public IDragHandler, public IPointerDownH
 };
 
 }  // namespace eng
-
-// API-READY

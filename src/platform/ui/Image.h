@@ -32,5 +32,3 @@ class Image : public Component, public IRaycastTarget, public IUIDrawable {
 };
 
 }  // namespace eng
-
-// API-READY

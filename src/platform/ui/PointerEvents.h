@@ -69,5 +69,3 @@ class IUIDrawable {
 };
 
 }  // namespace eng
-
-// API-READY

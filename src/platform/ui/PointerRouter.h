@@ -48,5 +48,3 @@ class PointerRouter {
 };
 
 }  // namespace eng
-
-// API-READY

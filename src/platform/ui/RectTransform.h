@@ -41,5 +41,3 @@ class RectTransform : public Component {
 UIRect LayoutRectOf(const GameObject& go);
 
 }  // namespace eng
-
-// API-READY

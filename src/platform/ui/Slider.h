@@ -55,5 +55,3 @@ class Slider : public Component, public IPointerDownHandler, public IDragHandler
 };
 
 }  // namespace eng
-
-// API-READY

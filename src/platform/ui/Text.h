@@ -48,5 +48,3 @@ class Text : public Component, public IRaycastTarget, public IUIDrawable {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -44,5 +44,3 @@ class TouchButton : public Component, public IPointerDownHandler, public IPointe
 };
 
 }  // namespace eng
-
-// API-READY

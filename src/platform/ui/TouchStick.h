@@ -46,5 +46,3 @@ class TouchStick : public Component, public IPointerDownHandler, public IDragHan
 };
 
 }  // namespace eng
-
-// API-READY

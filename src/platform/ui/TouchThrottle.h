@@ -45,5 +45,3 @@ class TouchThrottle : public Component, public IPointerDownHandler, public IDrag
 };
 
 }  // namespace eng
-
-// API-READY

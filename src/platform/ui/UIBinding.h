@@ -39,5 +39,3 @@ int InvokeUIBindings(const std::vector<UIBinding>& bindings, GameObject& owner, 
                      const float* value = nullptr);
 
 }  // namespace eng
-
-// API-READY

@@ -42,5 +42,3 @@ class UIModule : public EngineModule {
 };
 
 }  // namespace eng
-
-// API-READY

@@ -37,4 +37,3 @@ class CarCamera : public Component {
 };
 
 }  // namespace eng
-// API-READY

@@ -78,4 +78,3 @@ class CarController : public Component {
 };
 
 }  // namespace eng
-// API-READY

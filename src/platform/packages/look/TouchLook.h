@@ -48,5 +48,3 @@ class TouchLook : public Component, public IDragHandler {
 };
 
 }  // namespace eng
-
-// API-READY

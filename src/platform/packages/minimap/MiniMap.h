@@ -53,4 +53,3 @@ class MiniMap : public Component {
 };
 
 }  // namespace eng
-// API-READY

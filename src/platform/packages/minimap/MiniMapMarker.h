@@ -25,4 +25,3 @@ class MiniMapMarker : public Component {
 };
 
 }  // namespace eng
-// API-READY

@@ -14,5 +14,3 @@ class TouchCursor {
 };
 
 }  // namespace eng
-
-// API-READY
