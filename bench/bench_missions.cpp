@@ -1,8 +1,6 @@
 // The missions at full size: loading "GamePlay" with all ten levels, the bot's
 // headless run of level index 0 in game seconds per wall second, and (under a
 // display, e.g. scripts/with-display.sh) level 0's frame times in a window.
-// The bot's sources live with the executable, not the game library, so they
-// are compiled in here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +12,7 @@
 
 #include <unistd.h>
 
-#include "app/Autoplay.cpp"  // NOLINT: see the note above
-#include "app/BotRoute.cpp"  // NOLINT
+#include "app/Autoplay.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
