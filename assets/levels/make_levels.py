@@ -184,6 +184,85 @@ def small(index):
     goal = obj("Objective", active=False, comps=[marker([1, 0.85, 0.1, 1])], children=[place(tpl, "Pickup", [0, 0, 30])])
     return level_root(index + 1, env, [[0, 0, 0, 0]], [goal], text + " You have 3 minutes.", 180)
 
+# A spot a vehicle reaches: a trigger wide enough to hit at speed, a painted
+# pad and a beacon so it is seen from a distance.
+def reach_spot(name, pos, size=(6, 3, 6), case=False):
+    kids = [box("Pad", [0, 0.03, 0], [size[0], 0.06, size[2]], "Marker", collider=False),
+            obj("Beacon", [0, 3.2, 0], comps=rend(mesh("sphere", radius=0.4), "Glow", False))]
+    if case:
+        kids += [box("Case", [0, 0.2, 0], [0.6, 0.4, 0.15], "Wood", collider=False),
+                 box("Handle", [0, 0.45, 0], [0.2, 0.06, 0.05], "Black", collider=False)]
+    return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
+                                                                     "center": [0, size[1] / 2, 0]}},
+                                 {"class": "BriefcasePickup"}], children=kids)
+def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None):
+    fields = {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}
+    if component == "EnterLeaveCar": fields["GetOutVehicle"] = "@/Canvas/VehicleButtons/GetOutVehicle"
+    kw = {} if active is None else {"active": active}
+    return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
+                                                                     "center": [0, size[1] / 2, 0]}},
+                                 marker([0.2, 0.6, 1, 1]), {"class": component, "fields": fields}], **kw)
+
+# ---------- Level index 3: the car run to the crossroads ----------
+# The boarding point stays outside the objective chain so it keeps handling
+# the get-out button while the player drives; the car's own spot in the
+# chain is a marker that the boarding completes.
+CAR_PARK = [4, 0.25, 10]
+def level3():
+    env = [ground(260, "Sand"),
+           box("Road", [4, 0.02, 48], [7, 0.04, 104], "Road", collider=False),
+           box("CrossRoad", [-20, 0.02, 92], [90, 0.04, 7], "Road", collider=False),
+           house("Garage", -6, 8, 6, 5, 3.2, "Concrete", yaw=90),
+           house("HouseA", -10, 34, 6, 5, 3.5), house("HouseB", 18, 44, 7, 6, 4, "Concrete"),
+           house("HouseC", -11, 66, 6, 5, 3.5, "Concrete"), house("HouseD", 19, 80, 6, 5, 3.5),
+           house("SafeHouse", -46, 104, 8, 6, 4, "Brick", yaw=180),
+           fence("YardW", -54, 97, -54, 84), fence("YardS", -54, 84, -41, 84),
+           crate("Crate1", 12, 96), crate("Crate2", 13.2, 97, 1, 25),
+           box("Sign", [9, 1.6, 86], [0.2, 3.2, 0.2], "Metal"), box("SignBoard", [9, 3, 86], [2.4, 0.8, 0.1], "White", collider=False),
+           ] + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
+               [(-22, 5, 5), (26, 10, 6), (24, 62, 5), (-26, 48, 6), (-30, 20, 5), (30, 100, 6), (-62, 80, 5), (-20, 110, 6)])]
+    car = place("Car", "Car", CAR_PARK)
+    door = boarding_point("CarDoor", [CAR_PARK[0] - 2.3, 0, CAR_PARK[2]], "EnterLeaveCar")
+    get_car = obj("GetInCar", active=False, comps=[marker([0.2, 0.6, 1, 1])],
+                  children=[obj("Spot", [CAR_PARK[0], 0, CAR_PARK[2]])])
+    case = obj("GetBriefcase", active=False, comps=[marker([1, 0.85, 0.1, 1])],
+               children=[reach_spot("Briefcase", [4, 0, 92], (6, 3, 6), case=True)])
+    drop = obj("SafeHouseYard", active=False, comps=[marker([0.2, 0.9, 0.3, 1])],
+               children=[reach_spot("Yard", [-46, 0, 90], (10, 3, 8))])
+    mission = ("The intelligence briefcase was dropped at the crossroads north of the village. "
+               "Take the car parked by the garage, drive up the road and pick the case up at the crossroads, "
+               "then turn left and bring it into the yard of the safe house. You have 3 minutes.")
+    return level_root(4, env, [[0, 0, 0, 0], [CAR_PARK[0], CAR_PARK[1], CAR_PARK[2], 0]], [get_car, case, drop], mission, 180,
+                      stages=["@/player/PlayerCharacter", "@./Car"], extra=[car, door])
+
+# ---------- Level index 5: the plane, its rings and the far strip ----------
+PLANE_PARK = [8, 1.2, 14]
+RINGS = [(8, 10, 150, 0), (2, 16, 270, -6), (-12, 16, 390, -8)]
+STRIP = [-26, 0, 560]
+def level5():
+    env = [ground(1300, "Grass"),
+           box("Runway", [8, 0.02, 90], [16, 0.04, 200], "Concrete", collider=False),
+           box("Strip", [STRIP[0], 0.02, STRIP[2]], [20, 0.04, 140], "Concrete", collider=False),
+           house("Hangar", -12, 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90), house("Tower", -8, 44, 4, 4, 7, "Concrete"),
+           box("FuelTank", [-14, 1.5, 60], [3, 3, 5], "White"),
+           house("FarHangar", STRIP[0] - 24, STRIP[2] + 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90),
+           ] + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
+               [(-30, 0, 6), (30, 20, 6), (34, 90, 7), (-34, 110, 6), (40, 200, 7), (-50, 240, 6), (44, 330, 7),
+                (-60, 360, 6), (30, 450, 7), (-70, 470, 6), (10, 600, 7), (-60, 640, 6)])]
+    plane = place("Plane", "Plane", PLANE_PARK)
+    board = obj("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], active=False, comps=[
+        {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [2.4, 3, 3.2], "center": [0, 1.5, 0]}},
+        marker([0.2, 0.6, 1, 1]), {"class": "GetVehicle", "fields": {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}}])
+    rings = [obj("Ring%d" % (i + 1), active=False, comps=[marker([1, 0.85, 0.1, 1])],
+                 children=[place("Ring", "Ring", [x, y, z], yaw)]) for i, (x, y, z, yaw) in enumerate(RINGS)]
+    land = obj("Land", active=False, comps=[marker([0.2, 0.9, 0.3, 1])],
+               children=[place("LandingSpot", "LandingSpot", STRIP)])
+    mission = ("The plane waits on the runway. Board it, push the throttle up to take off and fly through the "
+               "three rings on the way north, then bring it down on the far strip. You have 3 minutes.")
+    poses = [[0, 0, 0, 0], PLANE_PARK + [0], [STRIP[0] + 14, 0, STRIP[2] + 10, 180]]
+    return level_root(6, env, poses, [board] + rings + [land], mission, 180,
+                      stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"], extra=[plane])
+
 def gameplay():
     inc = lambda p: {"include": p}
     templates = [p for p in ["templates/Combat.json", "templates/Pickups.json", "templates/Vehicles.json", "templates/Aircraft.json"]
@@ -212,6 +291,7 @@ def gameplay():
         "DontBuyBtn": "@/Canvas/BazookaDialog/Box/DontBuyBtn", "CantBuyText": "@/Canvas/BazookaDialog/Box/CantBuyText",
         "nextLevelBtn": "@/Canvas/WinDialog/Box/NextLevelBtn", "rewardText": "@/Canvas/WinDialog/Box/RewardText|Text",
         "missionText": "@/Canvas/MissionDialog/Box/MissionText|Text"}
+    if HAVE_COMBAT: ui["planeWheels"] = ["@/Levels/Level6/Plane/Wheels"]
     gmf = {"player": "@/player", "Levels": "@/Levels", "mainCam": "@/Main Camera",
            "commonControl": "@/Canvas/CommonControl", "controlsCanvas": ctl}
     if HAVE_FOOT: gmf["disableShoot"] = ["@/Canvas/WeaponControls/FireBtn", "@/Canvas/WeaponControls/MissileBtn",
@@ -231,6 +311,9 @@ def gameplay():
                                                  "rotationDamping": 3, "heightDamping": 2}},
             {"class": "SmoothMouseLook", "enabled": False},
             {"class": "ShakeObject"},
+            # Only level index 5 has a plane; its settings are the plane's camera stats.
+            {"class": "PlaneCameraSmoothFollow", "enabled": False, "fields": {
+                "target": "@/Levels/Level6/Plane", "distance": 12, "height": 4, "damping": 4}} if HAVE_COMBAT else
             {"class": "PlaneCameraSmoothFollow", "enabled": False},
             {"class": "CarCamera", "enabled": False}]),
         obj("Directional Light", [0, 30, 0], [50, -30, 0], comps=[{"class": "Light", "fields": {"color": [1, 0.96, 0.88, 1], "intensity": 1.05}}]),
@@ -252,5 +335,6 @@ def dump(path, data):
 os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
 dump("levels/Level1.json", level0())
 dump("levels/Level2.json", level1())
-for i in range(2, 10): dump("levels/Level%d.json" % (i + 1), small(i))
+VEHICLE_LEVELS = {3: level3, 5: level5} if HAVE_COMBAT else {}
+for i in range(2, 10): dump("levels/Level%d.json" % (i + 1), VEHICLE_LEVELS[i]() if i in VEHICLE_LEVELS else small(i))
 dump("scenes/GamePlay.json", gameplay())

@@ -1,11 +1,13 @@
 // The "GamePlay" scene as shipped: it loads whole, every level root is laid
 // out as the mission hub expects, each level starts behind its briefing, the
 // first mission is lost when its countdown runs out, and the bot wins the
-// first two missions from a fresh store through the player's own controls.
+// first two missions from a fresh store through the player's own controls,
+// and the car and plane missions at the wheel and the stick.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -215,7 +217,8 @@ TEST(Missions, BotWinsTheFirstTwoMissionsFromAFreshStore) {
 }
 
 // The later levels are short, but each can be finished: the bot collects
-// their one pickup and the win pays that level's reward.
+// their pickups (by car and by plane on two of them) and the win pays that
+// level's reward.
 TEST(Missions, EveryLaterLevelCanBeWon) {
   struct Case {
     int level, reward;
@@ -232,6 +235,56 @@ TEST(Missions, EveryLaterLevelCanBeWon) {
   }
 }
 
+// The two vehicle errands are won in the vehicle: the car mission ends at
+// the wheel, the plane mission after the landing has put the pilot back on
+// foot, and the plane camera followed the plane while it flew.
+TEST(Missions, VehicleLevelsAreWonInTheirVehicles) {
+  {
+    SCOPED_TRACE("car, level index 3");
+    GamePlayRun run(FreshDir() / "store.json");
+    const std::string line = BotPlays(run, 3);
+    EXPECT_EQ(line.rfind("won", 0), 0u) << line;
+    auto gm = GameManager::instance;
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(gm->activePlayerCount, 1);
+    EXPECT_EQ(gm->activePlayer.get(), run.Find("Levels/Level4/Car"));
+    EXPECT_FALSE(run.Shown("player/PlayerCharacter")) << "the driver stayed in";
+    const Vector3 car = gm->activePlayer->transform().position();
+    EXPECT_LT((car - run.Find("Levels/Level4/SafeHouseYard/Yard")->transform().position()).magnitude(), 12.0f)
+        << "the car stands in the safe house yard";
+  }
+  {
+    SCOPED_TRACE("plane, level index 5");
+    GamePlayRun run(FreshDir() / "store.json");
+    ASSERT_TRUE(run.Load(5).ok);
+    std::string error;
+    ASSERT_TRUE(Autoplay::Attach(run.engine, 5, error)) << error;
+    GameObject* plane = run.Find("Levels/Level6/Plane");
+    ASSERT_NE(plane, nullptr);
+    GameObject* cam = run.Find("Main Camera");
+    float highest = 0, nearestCam = 1e9f;
+    while (!Autoplay::finished() && run.engine.unscaledTime() < 600) {
+      run.Frames(30);
+      if (plane->activeInHierarchy()) {
+        highest = std::max(highest, plane->transform().position().y);
+        if (plane->transform().position().y > 8)
+          nearestCam = std::min(nearestCam, (cam->transform().position() - plane->transform().position()).magnitude());
+      }
+    }
+    const std::string line = Autoplay::resultLine();
+    EXPECT_EQ(line.rfind("won", 0), 0u) << line;
+    auto gm = GameManager::instance;
+    ASSERT_TRUE(gm);
+    EXPECT_GT(highest, 14.0f) << "the plane took off";
+    EXPECT_LT(nearestCam, 20.0f) << "the camera kept up with the plane in the air";
+    EXPECT_EQ(gm->activePlayerCount, 2);
+    EXPECT_FALSE(plane->activeSelf()) << "the plane is put away after the landing";
+    for (const char* ring : {"Levels/Level6/Ring1/Ring", "Levels/Level6/Ring2/Ring", "Levels/Level6/Ring3/Ring"})
+      EXPECT_EQ(run.Find(ring), nullptr) << ring << " is flown through and gone";
+    EXPECT_FALSE(run.Shown("Levels/Level6/Plane/Wheels")) << "the wheels went up once the plane was boarded";
+  }
+}
+
 TEST(BotRoute, RefusesBadLinesWithTheirNumber) {
   struct Case {
     const char* text;
@@ -242,7 +295,10 @@ TEST(BotRoute, RefusesBadLinesWithTheirNumber) {
       {"# fine\naim sideways\n", "r:2:"},
       {"wait -1\n", "r:1:"},
       {"click\n", "r:1:"},
-      {"fly 3\n", "unknown step"},
+      {"dance 3\n", "unknown step"},
+      {"throttle 1.5\n", "r:1:"},
+      {"fly 1 2\n", "r:1:"},
+      {"drive 1 2 3 4\n", "r:1:"},
       {"# only a comment\n", "no steps"},
   };
   for (const Case& c : cases) {
@@ -262,6 +318,22 @@ TEST(BotRoute, RefusesBadLinesWithTheirNumber) {
   EXPECT_EQ(route.steps[2].kind, BotStep::Kind::GotoObject);
   EXPECT_FLOAT_EQ(route.steps[2].value, 0.5f);
   EXPECT_FLOAT_EQ(route.steps[3].value, 12);
+
+  ASSERT_TRUE(route.Parse("drive 4 90\ndrive Levels/Car/Spot\nthrottle 0.5\nfly 1 20 300 8\nfly Levels/Ring 2\n", "r",
+                          error))
+      << error;
+  ASSERT_EQ(route.steps.size(), 5u);
+  EXPECT_EQ(route.steps[0].kind, BotStep::Kind::DrivePoint);
+  EXPECT_FLOAT_EQ(route.steps[0].z, 90);
+  EXPECT_EQ(route.steps[1].kind, BotStep::Kind::DriveObject);
+  EXPECT_EQ(route.steps[2].kind, BotStep::Kind::Throttle);
+  EXPECT_FLOAT_EQ(route.steps[2].value, 0.5f);
+  EXPECT_EQ(route.steps[3].kind, BotStep::Kind::FlyPoint);
+  EXPECT_FLOAT_EQ(route.steps[3].y, 20);
+  EXPECT_FLOAT_EQ(route.steps[3].value, 8);
+  EXPECT_EQ(route.steps[4].kind, BotStep::Kind::FlyObject);
+  EXPECT_EQ(route.steps[4].path, "Levels/Ring");
+  EXPECT_FLOAT_EQ(route.steps[4].value, 2);
 }
 
 TEST(BotRoute, EveryLevelHasARouteThatReads) {
