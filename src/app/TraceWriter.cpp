@@ -2,6 +2,7 @@
 // the game's include path for the JSON library and costs little per frame.
 #include "app/TraceWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -58,16 +59,19 @@ TraceWriter::~TraceWriter() {
 
 void TraceWriter::OnStore(const std::string& what, const std::string& key, int value) {
   store_.push_back("{\"op\":" + Quote(what) + ",\"key\":" + Quote(key) + ",\"value\":" + std::to_string(value) + "}");
+  order_.emplace_back(eng::NextTraceSequence(), "{\"kind\":\"store\"," + store_.back().substr(1));
 }
 
 void TraceWriter::OnLog(bool error, const std::string& text) {
   log_.push_back((error ? "error: " : "") + text);
+  order_.emplace_back(eng::NextTraceSequence(), "{\"kind\":\"log\",\"text\":" + Quote(log_.back()) + "}");
 }
 
 void TraceWriter::OnHost(const std::string& what, const std::string& target, const std::string& method,
                          const std::string& text) {
   host_.push_back("{\"op\":" + Quote(what) + ",\"target\":" + Quote(target) + ",\"method\":" + Quote(method) +
                   ",\"text\":" + Quote(text) + "}");
+  order_.emplace_back(eng::NextTraceSequence(), "{\"kind\":\"host\"," + host_.back().substr(1));
 }
 
 void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) {
@@ -86,6 +90,12 @@ void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) 
   line += ",\"store\":" + List(store_, false);
   line += ",\"log\":" + List(log_, true);
   line += ",\"host\":" + List(host_, false);
+  for (const auto& e : ev.ordered)
+    order_.emplace_back(e.seq, "{\"kind\":" + Quote(e.kind) + ",\"name\":" + Quote(e.name) + "}");
+  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> order;
+  for (auto& [seq, text] : order_) order.push_back(std::move(text));
+  line += ",\"order\":" + List(order, false);
   auto changes = mission_.Changes();
   if (!changes.empty()) {
     line += ",\"mission\":{";
@@ -101,6 +111,7 @@ void TraceWriter::WriteFrame(eng::Engine& engine, const std::string& sceneName) 
   store_.clear();
   log_.clear();
   host_.clear();
+  order_.clear();
 }
 
 }  // namespace game

@@ -1,11 +1,15 @@
 // Writes one JSON line per frame for tests and bots: the frame, game time,
 // time scale, active scene, the objects that changed state, store changes,
-// log lines and the mission values that changed in that frame. Lines are flushed each frame so a reader can follow
+// log lines and the mission values that changed in that frame. "order" repeats
+// the object changes, store writes, log lines and host calls of the frame in
+// the order they happened. Lines are flushed each frame so a reader can follow
 // a running game.
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mission/MissionTrace.h"
@@ -35,6 +39,7 @@ class TraceWriter {
   std::vector<std::string> store_;  // JSON objects, already encoded
   std::vector<std::string> log_;
   std::vector<std::string> host_;
+  std::vector<std::pair<std::uint64_t, std::string>> order_;  // sequence, JSON object
   MissionTrace mission_;
 };
 

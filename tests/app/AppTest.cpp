@@ -125,6 +125,34 @@ TEST(GameBinary, HeadlessRunWritesOneTraceLinePerFrame) {
   EXPECT_NE(last.find("\"frame\":30"), std::string::npos) << last;
   EXPECT_NE(last.find("\"scene\":"), std::string::npos);
   EXPECT_NE(last.find("\"timeScale\":"), std::string::npos);
+  EXPECT_NE(last.find("\"order\":["), std::string::npos);
+}
+
+// Within a frame the trace keeps the order of what happened across kinds: a
+// dialog closing, the store write it causes and the save after it.
+TEST(GameBinary, TraceKeepsTheOrderOfAFramesChanges) {
+  auto dir = TempDir();
+  auto trace = dir / "trace.jsonl";
+  auto script = dir / "s.txt";
+  std::ofstream(script) << "0.5 click Canvas/StoryDialog/Box/StoryOkBtn\n1.0 click Canvas/HelpDialog/Box/HelpOkBtn\n";
+  ProcessResult r = RunGame("--headless --scene GamePlay --level 0 --frames 90 --store " + (dir / "s.json").string() +
+                            " --input-script " + script.string() + " --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(trace);
+  std::string line, found;
+  while (std::getline(in, line))
+    if (line.find("\"name\":\"HelpDialog\"") != std::string::npos) found = line;
+  ASSERT_FALSE(found.empty()) << "the help dialog never closed";
+  const size_t order = found.find("\"order\":[");
+  ASSERT_NE(order, std::string::npos);
+  const size_t closed = found.find("\"kind\":\"deactivated\",\"name\":\"HelpDialog\"", order);
+  const size_t set = found.find("\"kind\":\"store\",\"op\":\"set\",\"key\":\"showHelp\"", order);
+  const size_t saved = found.find("\"kind\":\"store\",\"op\":\"save\"", order);
+  ASSERT_NE(closed, std::string::npos) << found;
+  ASSERT_NE(set, std::string::npos) << found;
+  ASSERT_NE(saved, std::string::npos) << found;
+  EXPECT_LT(closed, set);
+  EXPECT_LT(set, saved);
 }
 
 }  // namespace

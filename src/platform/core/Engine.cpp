@@ -55,6 +55,11 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return g_current; }
 
+std::uint64_t NextTraceSequence() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
 Engine& Engine::Get() {
   if (!g_current) throw std::logic_error("no engine is running");
   return *g_current;
@@ -183,7 +188,7 @@ void Engine::EndBatch() {
 void Engine::SetActive(GameObject& go, bool active) {
   if (go.activeSelf_ == active || go.destroyed_) return;
   go.activeSelf_ = active;
-  (active ? events_.activated : events_.deactivated).push_back(go.name());
+  events_.Add(active ? "activated" : "deactivated", go.name());
   if (go.asleep_ || go.template_) return;
   Transform* p = go.transform().parent_;
   UpdateHierarchyActive(go, p ? p->gameObject().activeInHierarchy_ : true);
@@ -389,7 +394,7 @@ Ref<GameObject> Engine::Instantiate(const GameObject& original, const Vector3& p
       }
     }
   }
-  events_.spawned.push_back(root.name());
+  events_.Add("spawned", root.name());
   EndBatch();
   return Ref<GameObject>(&root);
 }
@@ -426,7 +431,7 @@ void Engine::RemoveNow(GameObject& go) {
   go.activeInHierarchy_ = false;
   for (size_t i = go.components_.size(); i-- > 0;) RemoveComponentNow(*go.components_[i]);
   go.life()->alive = false;
-  if (!go.template_) events_.removed.push_back(go.name());
+  if (!go.template_) events_.Add("removed", go.name());
   Transform& t = go.transform();
   if (t.parent_) {
     auto& list = t.parent_->children_;

@@ -45,10 +45,25 @@ class EngineModule {
   Engine& engine_;
 };
 
+// Numbers that order everything the trace reports within a frame (object
+// changes here, store writes, log lines, host calls in the trace writer).
+std::uint64_t NextTraceSequence();
+
 // Names of objects that changed state in the current frame, for the trace.
 struct FrameEvents {
+  struct Entry {
+    std::uint64_t seq;
+    const char* kind;  // "activated", "deactivated", "spawned", "removed"
+    std::string name;
+  };
   std::vector<std::string> activated, deactivated, spawned, removed;
-  void Clear() { activated.clear(); deactivated.clear(); spawned.clear(); removed.clear(); }
+  std::vector<Entry> ordered;  // the same changes, in the order they happened
+  void Add(const char* kind, const std::string& name) {
+    std::string k = kind;
+    (k == "activated" ? activated : k == "deactivated" ? deactivated : k == "spawned" ? spawned : removed).push_back(name);
+    ordered.push_back({NextTraceSequence(), kind, name});
+  }
+  void Clear() { activated.clear(); deactivated.clear(); spawned.clear(); removed.clear(); ordered.clear(); }
 };
 
 class Engine {
