@@ -94,10 +94,8 @@ TEST_F(CombineChildrenRender, MergedSceneryDrawsWhereTheSourcesDid) {
 
   int callsBefore = 0, callsAfter = 0;
   const std::vector<unsigned char> before = Frame(callsBefore);
-  Window::SaveScreenshot("combine_before.png");
   scenery.AddComponent<CombineChildren>();
   const std::vector<unsigned char> after = Frame(callsAfter);
-  Window::SaveScreenshot("combine_after.png");
   ASSERT_EQ(before.size(), after.size());
   ASSERT_FALSE(before.empty());
 
