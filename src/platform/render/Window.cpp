@@ -4,9 +4,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,6 +30,21 @@
 namespace eng {
 
 namespace {
+
+// The GL driver and the display libraries it loads are kept mapped until the
+// process ends. Unloaded at shutdown, their few lifetime allocations would show
+// in the leak checker with no library name, where no suppression can match.
+int KeepLoaded(dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || !*name) return 0;
+  for (const char* part : {"dri", "gallium", "GLX", "EGL", "LLVM", "xcb", "X11", "dbus", "drm", "glapi"}) {
+    if (std::strstr(name, part)) {
+      dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+      break;
+    }
+  }
+  return 0;
+}
 
 struct WindowState {
   SDL_Window* window = nullptr;
@@ -119,6 +137,7 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
       return false;
     }
     SDL_GL_MakeCurrent(w.window, w.context);
+    dl_iterate_phdr(KeepLoaded, nullptr);
     w.gles = !epoxy_is_desktop_gl();
     w.fullscreen = options.fullscreen;
     // Adaptive vsync first (no stutter when a frame is late), then plain.
