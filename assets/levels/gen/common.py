@@ -1,0 +1,104 @@
+# Building blocks shared by every level generator: objects, meshes, props,
+# pickups and the level root layout the mission hub expects. Positions are
+# metres; rotations are Euler degrees (yaw about y).
+import math
+
+def mesh(prim, **kw):
+    d = {"primitive": prim}; d.update(kw); return d
+def rend(m, mat, shadows=True):
+    c = [{"class": "MeshFilter", "fields": {"mesh": m}},
+         {"class": "MeshRenderer", "fields": {"materials": [mat]}}]
+    if not shadows: c[1]["fields"]["castShadows"] = False
+    return c
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, **kw):
+    o = {"name": name}
+    if pos is not None: o["position"] = [round(v, 3) for v in pos]
+    if rot is not None: o["rotation"] = rot
+    if scale is not None: o["scale"] = scale
+    o.update(kw)
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    return o
+def box(name, pos, size, mat, rot=None, collider=True):
+    c = rend(mesh("box", size=size), mat)
+    if collider: c.append({"class": "BoxCollider", "fields": {"size": size}})
+    return obj(name, pos, rot, comps=c)
+def cyl(name, pos, r, h, mat, collider=True, rot=None):
+    c = rend(mesh("cylinder", radius=r, height=h), mat)
+    if collider: c.append({"class": "CapsuleCollider", "fields": {"radius": r, "height": max(h, 2 * r)}})
+    return obj(name, pos, rot, comps=c)
+
+def ground(size, mat):
+    return obj("Ground", [0, 0, 0], comps=rend(mesh("plane", width=size, depth=size, subdivisions=8), mat, False) +
+               [{"class": "BoxCollider", "fields": {"size": [size, 1, size], "center": [0, -0.5, 0]}}])
+def tree(name, x, z, h=5):
+    return obj(name, [x, 0, z], children=[
+        cyl("Trunk", [0, h * 0.3, 0], 0.25, h * 0.6, "Wood"),
+        obj("Crown", [0, h * 0.75, 0], comps=rend(mesh("cone", radius=1.6, height=h * 0.7), "Grass"))])
+def house(name, x, z, w, d, h, wall="Brick", roof="DarkMetal", yaw=0):
+    return obj(name, [x, 0, z], [0, yaw, 0], children=[
+        box("Walls", [0, h / 2, 0], [w, h, d], wall),
+        box("Roof", [0, h + 0.15, 0], [w + 0.6, 0.3, d + 0.6], roof, collider=False),
+        box("Door", [0, 1.1, d / 2 + 0.01], [1.2, 2.2, 0.05], "Wood", collider=False)])
+def crate(name, x, z, s=1.2, yaw=0, y=0):
+    return box(name, [x, y + s / 2, z], [s, s, s], "Wood", rot=[0, yaw, 0])
+def fence(name, x0, z0, x1, z1, mat="Wood", h=1.2):
+    dx, dz = x1 - x0, z1 - z0
+    L = math.hypot(dx, dz); yaw = math.degrees(math.atan2(dx, dz))
+    return box(name, [(x0 + x1) / 2, h / 2, (z0 + z1) / 2], [0.2, h, L], mat, rot=[0, round(yaw, 2), 0])
+def tent(name, x, z, yaw=0):
+    # An A-frame: two roof panels leaning on a ridge pole, open at the ends.
+    return obj(name, [x, 0, z], [0, yaw, 0], children=[
+        box("PanelL", [-0.75, 0.95, 0], [0.08, 2.3, 3.2], "Military", rot=[0, 0, -38], collider=False),
+        box("PanelR", [0.75, 0.95, 0], [0.08, 2.3, 3.2], "Military", rot=[0, 0, 38], collider=False),
+        box("Ridge", [0, 1.85, 0], [0.12, 0.12, 3.4], "Wood", collider=False),
+        box("Floor", [0, 0.02, 0], [2.6, 0.04, 3.2], "Camo", collider=False)])
+
+def player_positions(poses):
+    return obj("PlayerPositions", children=[obj("Pos%d" % i, p[:3], [0, p[3], 0]) for i, p in enumerate(poses)])
+
+
+def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None):
+    # Labels wrap to their box, so briefings are written as plain sentences.
+    stages = stages or ["@/player/PlayerCharacter"]
+    return {"objects": [obj("Level%d" % n, active=False, comps=[
+        {"class": "LevelPlayer", "fields": {"levelPlayer": stages}},
+        {"class": "LevelObjectives", "fields": {"Objectives": ["@./" + o["name"] for o in objectives],
+                                                "Mission": mission, "MissionTime": time}}],
+        children=[obj("Environment", comps=[{"class": "CombineChildren"}], children=env),
+                  player_positions(poses)] + (extra or []) + objectives)]}
+
+def marker(color):
+    return {"class": "MiniMapMarker", "fields": {"color": color}}
+def place(tpl, name, pos, yaw=0, **kw):
+    d = {"template": tpl, "name": name, "position": pos}
+    if yaw: d["rotation"] = [0, yaw, 0]
+    d.update(kw); return d
+def soldier(name, pos, yaw=180):
+    return place("EnemySoldier", name, pos, yaw)
+def gunner(name, pos, yaw=180):
+    return place("EnemyGunner", name, pos, yaw)
+def container(name, pos, yaw=0):
+    return place("Container", name, pos, yaw)
+
+
+
+# A spot a vehicle reaches: a trigger wide enough to hit at speed, a painted
+# pad and a beacon so it is seen from a distance.
+def reach_spot(name, pos, size=(6, 3, 6), case=False):
+    kids = [box("Pad", [0, 0.03, 0], [size[0], 0.06, size[2]], "Marker", collider=False),
+            obj("Beacon", [0, 3.2, 0], comps=rend(mesh("sphere", radius=0.4), "Glow", False))]
+    if case:
+        kids += [box("Case", [0, 0.2, 0], [0.6, 0.4, 0.15], "Wood", collider=False),
+                 box("Handle", [0, 0.45, 0], [0.2, 0.06, 0.05], "Black", collider=False)]
+    return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
+                                                                     "center": [0, size[1] / 2, 0]}},
+                                 {"class": "BriefcasePickup"}], children=kids)
+def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None):
+    fields = {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}
+    if component == "EnterLeaveCar": fields["GetOutVehicle"] = "@/Canvas/VehicleButtons/GetOutVehicle"
+    kw = {} if active is None else {"active": active}
+    return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
+                                                                     "center": [0, size[1] / 2, 0]}},
+                                 marker([0.2, 0.6, 1, 1]), {"class": component, "fields": fields}], **kw)
+
