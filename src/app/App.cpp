@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
@@ -59,6 +60,10 @@ int RunGame(const AppOptions& opt) {
 
   eng::WindowOptions wo;
   wo.headless = opt.headless;
+  wo.width = opt.windowWidth;
+  wo.height = opt.windowHeight;
+  // Headless runs lay out and project for the same screen a window would have.
+  if (opt.headless) eng::Screen::SetSize(opt.windowWidth, opt.windowHeight);
   if (!eng::Window::Open(engine, wo)) {
     eng::Log::Error("game: no window could be opened; run with --headless to play without one");
     return 1;

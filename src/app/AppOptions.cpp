@@ -7,6 +7,21 @@
 
 namespace game {
 
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](const std::string& s, int& out) {
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out >= 160 && out <= 8192;
+  };
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std::ostream& err) {
   CLI::App app{"The game: ten missions on foot, by car, tank, plane and helicopter.", "game"};
   app.add_flag("--headless", out.headless, "Run without a window or sound (tests, bots, benchmarks)");
@@ -29,6 +44,12 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
       });
   app.add_flag("--autoplay", out.autoplay,
                "Let the bot play the level (--level, else the stored one) and print the result");
+  std::string window;
+  app.add_option("--window", window, "Window size in pixels, WxH (default 1280x720); sets the screen size headless too")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        return ParseWindowSize(v, w, h) ? "" : "must be WIDTHxHEIGHT, each 160 to 8192 pixels";
+      });
   std::uint32_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
 
@@ -42,6 +63,7 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
     return 2;
   }
   if (seedOpt->count() > 0) out.seed = seed;
+  if (!window.empty()) ParseWindowSize(window, out.windowWidth, out.windowHeight);
   if (out.headless && !out.screenshot.empty()) {
     err << "game: --screenshot needs a window; it cannot be combined with --headless\n\n" << app.help();
     return 2;

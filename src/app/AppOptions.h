@@ -22,11 +22,17 @@ struct AppOptions {
   std::string host = "none";
   std::optional<std::uint32_t> seed;
   bool autoplay = false;     // the bot plays the level
+  // Window size in pixels (and the screen size of a headless run), "WxH".
+  int windowWidth = 1280, windowHeight = 720;
 };
 
 // Fills `out` from the arguments. Returns -1 to go on running, or the exit
 // code to stop with: 0 after --help, 2 after a usage error (the message and
 // the usage are written to `err`).
+// "1280x720" -> 1280, 720; false (outputs untouched) for anything else or a
+// side outside 160..8192.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
 int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std::ostream& err);
 
 }  // namespace game

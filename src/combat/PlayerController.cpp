@@ -188,7 +188,7 @@ void PlayerController::ReducePlayerHealth(float damage) {
   Invoke("CallGameLose", 3.0f);
 }
 
-void PlayerController::CallGameLose() { GameManager::instance->LoseDelay(); }
+void PlayerController::CallGameLose() { GameManager::instance->LoseBecause(LossCause::Killed); }
 
 void PlayerController::LeftFoot() { myAudio->PlayOneShot(leftFootStep); }
 

@@ -29,15 +29,18 @@ void DestroyPlayer::OnCollisionEnter(const eng::Collision& collision) {
     eng::Ref<eng::Animator> anim = stage.GetComponent<eng::Animator>();
     if (!anim) anim = stage.GetComponentInChildren<eng::Animator>(true);
     anim->SetTrigger("Dead");
+    cause_ = LossCause::Drowned;
     Invoke("callGameOver", kLossDelay);
   } else if (sea && player && gm.activePlayer->GetComponent<eng::CarController>()) {
     DestroyStage();
+    cause_ = LossCause::Drowned;
   }
 }
 
 void DestroyPlayer::DestroyStage() {
   eng::GameObject& stage = GameManager::instance->activePlayer.Checked();
   stage.SetActive(false);
+  cause_ = LossCause::Crashed;
   // A scene without the explosion template still loses the mission.
   if (blast) {
     eng::Ref<eng::GameObject> copy = eng::Instantiate(*blast, stage.transform().position(), stage.transform().rotation());
@@ -46,7 +49,7 @@ void DestroyPlayer::DestroyStage() {
   Invoke("callGameOver", kLossDelay);
 }
 
-void DestroyPlayer::callGameOver() { GameManager::instance->GameOver(false); }
+void DestroyPlayer::callGameOver() { GameManager::instance->LoseBecause(cause_); }
 
 void DestroyPlayer::Reflect(eng::ClassBuilder<DestroyPlayer>& b) {
   b.Field("blast", &DestroyPlayer::blast).Op("callGameOver", &DestroyPlayer::callGameOver);

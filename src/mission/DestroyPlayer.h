@@ -3,6 +3,7 @@
 // player and wrecks a car. Each case ends the mission in a loss 2 s later.
 #pragma once
 
+#include "mission/GameManager.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -20,6 +21,9 @@ class DestroyPlayer : public eng::Component {
 
  private:
   void DestroyStage();
+
+  // What the lose dialog names: a wreck on a hard surface crashed, the sea drowned.
+  LossCause cause_ = LossCause::Crashed;
 };
 
 }  // namespace game

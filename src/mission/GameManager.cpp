@@ -277,6 +277,11 @@ void GameManager::WinDelay() { GameOver(true); }
 
 void GameManager::LoseDelay() { GameOver(false); }
 
+void GameManager::LoseBecause(LossCause cause) {
+  if (callOnce) lossCause = cause;
+  GameOver(false);
+}
+
 void GameManager::StartTimerNow() { TimerRef->stop = false; }
 
 void GameManager::Reflect(eng::ClassBuilder<GameManager>& b) {

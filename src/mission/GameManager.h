@@ -15,6 +15,10 @@ namespace game {
 class Timer;
 class UIManager1;
 
+// Why a mission was lost, for the lose dialog. Noted by whoever ends the
+// mission just before it does; the first loss to reach the dialogs keeps its cause.
+enum class LossCause { Unknown = 0, TimeRanOut, Killed, Drowned, Crashed, ShotDown, MissionRefused };
+
 class GameManager : public eng::Component {
  public:
   // Set when the mission's GameManager starts; tests false once its scene is gone.
@@ -40,6 +44,8 @@ class GameManager : public eng::Component {
 
   // Outcome handed to the dialogs: -1 none yet, 0 lost, 1 won. Read by the trace.
   int outcome = -1;
+  // Cause of the loss handed to the dialogs (Unknown until one is).
+  LossCause lossCause = LossCause::Unknown;
   // Told of the outcome as it is handed to the dialogs (trace, tests); one at a time.
   static void SetOutcomeListener(std::function<void(bool)> listener);
 
@@ -60,6 +66,8 @@ class GameManager : public eng::Component {
   void updateSubObjective(eng::Ref<eng::GameObject> enemyDeadpassed);
   void GameOver(bool status);
   void LoseDelay();
+  // GameOver(false) with its cause; a mission already over keeps its own.
+  void LoseBecause(LossCause cause);
   void StartTimerNow();
 
   int objectiveLength() const { return objLength; }

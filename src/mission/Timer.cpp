@@ -24,7 +24,7 @@ void Timer::Update() {
     minutes = 0;
     stop = true;
     GameManager::instance->gameOver = true;
-    GameManager::instance->GameOver(false);
+    GameManager::instance->LoseBecause(LossCause::TimeRanOut);
   }
   timeSlider->SetValue(timeLeft);
 }

@@ -18,6 +18,8 @@ namespace game {
 
 namespace {
 
+constexpr float kLockedNoticeSeconds = 2.0f;
+
 void ShowLock(eng::GameObject& btnObj, bool locked) {
   eng::Transform& t = btnObj.transform();
   for (int i = 0; i < t.childCount(); ++i) {
@@ -69,6 +71,21 @@ void LevelSelection::BackToMain() {
   if (auto* host = SendMsgAndroidUtil::Instance()) host->ClickReturnBtn();
 }
 
+void LevelSelection::LockedLevel(int levelno) {
+  if (!lockedText) return;
+  myAudio->Play();
+  std::string why = "Level " + std::to_string(levelno) + " is locked";
+  if (levelno > 1) why += ": win level " + std::to_string(levelno - 1) + " to open it";
+  lockedText->SetText(why + ".");
+  lockedText->gameObject().SetActive(true);
+  CancelInvoke("HideLockedText");
+  Invoke("HideLockedText", kLockedNoticeSeconds);
+}
+
+void LevelSelection::HideLockedText() {
+  if (lockedText) lockedText->gameObject().SetActive(false);
+}
+
 void LevelSelection::AddCoins(int num) { CoinStore::AddCoins(num); }
 
 void LevelSelection::PlayButtonSound() { myAudio->Play(); }
@@ -85,8 +102,11 @@ void LevelSelection::Reflect(eng::ClassBuilder<LevelSelection>& b) {
       .Field("LoadingSlider", &LevelSelection::LoadingSlider)
       .Field("coinsText", &LevelSelection::coinsText)
       .Field("levelBtns", &LevelSelection::levelBtns)
+      .Field("lockedText", &LevelSelection::lockedText)
       .Op("SelectLevel", &LevelSelection::SelectLevel)
       .Op("BackToMain", &LevelSelection::BackToMain)
+      .Op("LockedLevel", &LevelSelection::LockedLevel)
+      .Op("HideLockedText", &LevelSelection::HideLockedText)
       .Op("PlayButtonSound", &LevelSelection::PlayButtonSound);
 }
 

@@ -30,6 +30,8 @@ class LevelSelection : public eng::Component {
   eng::Ref<eng::Slider> LoadingSlider;
   std::shared_ptr<eng::AsyncOperation> asyncLevelLoad;
   eng::Ref<eng::Text> coinsText;
+  // Shown for a moment when a locked level button is pressed; optional.
+  eng::Ref<eng::Text> lockedText;
   // Entry i is the button of level index i (shown as number i + 1).
   std::vector<eng::Ref<eng::GameObject>> levelBtns;
 
@@ -39,6 +41,11 @@ class LevelSelection : public eng::Component {
 
   void SelectLevel(int levelno);
   void BackToMain();
+  // Bound to a locked level button's press, with its level number 1 to 10:
+  // says what opens it instead of doing nothing.
+  void LockedLevel(int levelno);
+  // Delayed call "HideLockedText".
+  void HideLockedText();
 
   int unlockedLevels() const { return unlocklevels; }
 

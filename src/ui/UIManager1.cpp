@@ -19,9 +19,9 @@ namespace game {
 
 namespace {
 
-// The win line starts with four replacement characters: that is what the
-// game has always shown there, and the host's screenshots expect it.
-constexpr const char* kRewardPrefix = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD : +";
+// The win line: a word in the interface's language, then " : +", the coins
+// and "$" (the form the host's screens know).
+constexpr const char* kRewardPrefix = "Reward : +";
 
 void SetActive(const eng::Ref<eng::Transform>& t, bool on) { t->gameObject().SetActive(on); }
 
@@ -138,6 +138,7 @@ void UIManager1::GameOverUI(bool status) {
     if (auto* host = Host()) host->ClickOpenUIBtn("GameWin", true);
   } else {
     SetActive(gameLoseDailog, true);
+    if (loseReasonText) loseReasonText->SetText(LossText(GameManager::instance->lossCause));
     myAudio->PlayOneShot(gameLose);
     if (auto* host = Host()) host->ClickOpenUIBtn("GameLose", true);
   }
@@ -145,6 +146,19 @@ void UIManager1::GameOverUI(bool status) {
 }
 
 void UIManager1::PlayButtonSound() { myAudio->Play(); }
+
+std::string UIManager1::LossText(LossCause cause) {
+  switch (cause) {
+    case LossCause::TimeRanOut: return "Time ran out.";
+    case LossCause::Killed: return "You were killed.";
+    case LossCause::Drowned: return "You drowned.";
+    case LossCause::Crashed: return "You crashed.";
+    case LossCause::ShotDown: return "Your plane was shot down.";
+    case LossCause::MissionRefused: return "Mission refused: it cannot be done without the bazooka.";
+    case LossCause::Unknown: break;
+  }
+  return "The mission is lost.";
+}
 
 eng::Routine UIManager1::Loading(std::string LevelName) {
   asyncLevelLoad = eng::SceneManager::LoadSceneAsync(LevelName);
@@ -240,7 +254,7 @@ void UIManager1::DontUnlockBazooka() {
   Invoke("CallGameOver", kLoseDelay);
 }
 
-void UIManager1::CallGameOver() { GameManager::instance->GameOver(false); }
+void UIManager1::CallGameOver() { GameManager::instance->LoseBecause(LossCause::MissionRefused); }
 
 void UIManager1::Reflect(eng::ClassBuilder<UIManager1>& b) {
   b.Field("helpDailog", &UIManager1::helpDailog)
@@ -266,6 +280,7 @@ void UIManager1::Reflect(eng::ClassBuilder<UIManager1>& b) {
       .Field("CantBuyText", &UIManager1::CantBuyText)
       .Field("nextLevelBtn", &UIManager1::nextLevelBtn)
       .Field("rewardText", &UIManager1::rewardText)
+      .Field("loseReasonText", &UIManager1::loseReasonText)
       .Field("missionText", &UIManager1::missionText)
       .Field("DisableOnce", &UIManager1::DisableOnce)
       .Field("repaired", &UIManager1::repaired)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/GameManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/AsyncOperation.h"
@@ -50,7 +51,12 @@ class UIManager1 : public eng::Component {
   eng::Ref<eng::GameObject> nextLevelBtn;
   eng::Ref<eng::Text> rewardText;
   eng::Ref<eng::Text> missionText;
+  // Optional line of the lose dialog that says why the mission was lost.
+  eng::Ref<eng::Text> loseReasonText;
   bool repaired = false;
+
+  // The lose dialog's line for a cause.
+  static std::string LossText(LossCause cause);
 
   void Start() override;
   void Update() override;

@@ -113,7 +113,7 @@ void PlaneController::ReducePlayerHealth(float damage) {
   }
 }
 
-void PlaneController::CallGameLose() { GameManager::instance->LoseDelay(); }
+void PlaneController::CallGameLose() { GameManager::instance->LoseBecause(LossCause::ShotDown); }
 
 void PlaneController::Reflect(eng::ClassBuilder<PlaneController>& b) {
   b.Field("planeBody", &PlaneController::planeBody)

@@ -281,6 +281,7 @@ TEST(PlayerDeath, DeathRunsOnceAndLosesTheMissionThreeSecondsLater) {
     ASSERT_EQ(w.outcomes.size(), 1u);
     EXPECT_FALSE(w.outcomes[0]);
     EXPECT_NEAR(w.outcomeTimes[0] - deathTime, 3.0f, 1.5f * kFrame);
+    EXPECT_EQ(w.gm->lossCause, LossCause::Killed);
   }
 }
 

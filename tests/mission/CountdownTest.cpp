@@ -57,6 +57,7 @@ TEST(Countdown, ExpiresInTheFirstFrameBelowZeroNotAtZero) {
   EXPECT_TRUE(c.w.timer->stop);
   EXPECT_TRUE(c.w.gm->gameOver);
   EXPECT_EQ(c.w.outcomes, std::vector<bool>{false});
+  EXPECT_EQ(c.w.gm->lossCause, LossCause::TimeRanOut);
   EXPECT_FLOAT_EQ(c.w.slider->value, c.w.timer->timeLeft) << "slider set in the expiry frame";
 
   // Stopped afterwards, and the time left stays negative.

@@ -228,17 +228,18 @@ struct DeadlyCase {
   float forwardInput;
   bool fatal;
   bool wrecked;  // stage hidden and an explosion put in its place
+  LossCause cause = LossCause::Unknown;  // what the lose dialog names
 };
 
 TEST(Pickups, DeadlySurfaces) {
   const std::vector<DeadlyCase> cases = {
-      {"plane into a wall at 0.41", Kind::Plane, false, 0.41f, true, true},
-      {"plane into the sea at 0.41", Kind::Plane, true, 0.41f, true, true},
+      {"plane into a wall at 0.41", Kind::Plane, false, 0.41f, true, true, LossCause::Crashed},
+      {"plane into the sea at 0.41", Kind::Plane, true, 0.41f, true, true, LossCause::Crashed},
       {"plane into a wall at 0.4", Kind::Plane, false, 0.4f, false, false},
       {"plane onto the sea at 0.4", Kind::Plane, true, 0.4f, false, false},
-      {"on foot into the sea", Kind::OnFoot, true, 0, true, false},
+      {"on foot into the sea", Kind::OnFoot, true, 0, true, false, LossCause::Drowned},
       {"on foot against a wall", Kind::OnFoot, false, 0, false, false},
-      {"car into the sea", Kind::Car, true, 0, true, true},
+      {"car into the sea", Kind::Car, true, 0, true, true, LossCause::Drowned},
       {"car against a wall", Kind::Car, false, 0, false, false},
   };
   for (const DeadlyCase& c : cases) {
@@ -277,6 +278,7 @@ TEST(Pickups, DeadlySurfaces) {
     EXPECT_TRUE(w.outcomes.empty());
     w.Seconds(0.3);
     EXPECT_EQ(w.outcomes, c.fatal ? std::vector<bool>{false} : std::vector<bool>{});
+    EXPECT_EQ(w.gm->lossCause, c.cause);
     EXPECT_FALSE(GameObject::Find("Explosion(Clone)"));
   }
 }

@@ -3,6 +3,7 @@
 // and the plane wheels. Buttons are pressed through the scene's bindings.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@
 namespace uitest {
 namespace {
 
-const std::string kReward = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD : +";
+const std::string kReward = "Reward : +";
+const std::string kReplacementCharacter = "\xEF\xBF\xBD";
 
 TEST(Dialogs, OpeningSequenceFreezesTimeBehindTheDueDialogs) {
   struct Case {
@@ -125,6 +127,7 @@ TEST(Dialogs, WinPaysShowsTheRewardAndHidesNextOnlyOnTheLastLevel) {
     EXPECT_EQ(p.store->GetInt("Coins"), 7 + c.reward);
     EXPECT_EQ(run.ui->rewardedCoins(), c.reward);
     EXPECT_EQ(run.ui->rewardText->text, kReward + std::to_string(c.reward) + "$");
+    EXPECT_EQ(run.ui->rewardText->text.find(kReplacementCharacter), std::string::npos);
     EXPECT_EQ(click.oneShotCount(), 1);
     EXPECT_EQ(click.oneShots()[0].clip->name(), "win");
     EXPECT_FALSE(run.At("GameManager/Music").GetComponent<AudioSource>()->enabled());
@@ -152,6 +155,47 @@ TEST(Dialogs, LossPaysNothingAndUnlocksNothing) {
   EXPECT_EQ(click.oneShots()[0].clip->name(), "lose");
   EXPECT_FALSE(run.At("GameManager/Music").GetComponent<AudioSource>()->enabled());
   EXPECT_EQ(TestHost::invoked(), (std::vector<std::string>{"LoadGamePlay", "OpenGameLose"}));
+}
+
+// The lose dialog names the cause of the loss that reached it first.
+TEST(Dialogs, TheLoseDialogSaysWhy) {
+  struct Case {
+    std::string name;
+    std::function<void(Mission&)> lose;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"the countdown runs out",
+       [](Mission& run) {
+         run.gm->GetComponent<Timer>()->timeLeft = 0.5f;
+         run.Seconds(1.0);
+       },
+       "Time ran out."},
+      {"the bazooka is declined",
+       [](Mission& run) {
+         run.ui->ShowBuyBazookaDialog();
+         run.Click("Canvas/BazookaDialog/Box/DontBuyBtn");
+         run.Seconds(6.0);
+       },
+       "Mission refused: it cannot be done without the bazooka."},
+      {"the countdown runs out after the bazooka was declined",
+       [](Mission& run) {
+         run.ui->ShowBuyBazookaDialog();
+         run.Click("Canvas/BazookaDialog/Box/DontBuyBtn");
+         run.gm->GetComponent<Timer>()->timeLeft = 0.5f;
+         run.Seconds(6.0);
+       },
+       "Time ran out."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Progress p;
+    Mission run(1);
+    run.Play();
+    c.lose(run);
+    ASSERT_TRUE(run.Shown("Canvas/LoseDialog"));
+    EXPECT_EQ(run.At("Canvas/LoseDialog/Box/Reason").GetComponent<Text>()->text, c.reason);
+  }
 }
 
 TEST(Dialogs, LeavingButtonsLoadTheirSceneAtFullSpeed) {

@@ -76,16 +76,29 @@ TEST(LevelSelectionTest, ChoosingALevelStoresItsIndexTellsTheHostAndLoadsTheMiss
   }
 }
 
-TEST(LevelSelectionTest, ALockedButtonDoesNothing) {
+// A locked button starts nothing but says, for a moment, what opens it.
+TEST(LevelSelectionTest, ALockedButtonOnlySaysWhatOpensIt) {
   Install install;
+  install.store->SetInt("UnlockLevels", 2);
   Launch run;
   run.Start("LevelSelection");
   run.Frames(2);
-  run.Click(Btn(2));
+  GameObject& notice = run.At("Canvas/LockedText");
+  EXPECT_FALSE(notice.activeInHierarchy());
+  run.Click(Btn(6));
   run.Frames(30);
   EXPECT_FALSE(install.store->HasKey("CurrentLevel"));
   EXPECT_TRUE(TestHost::invoked().empty());
   EXPECT_EQ(SceneManager::activeSceneName(), "LevelSelection");
+  ASSERT_TRUE(notice.activeInHierarchy());
+  EXPECT_EQ(notice.GetComponent<Text>()->text, "Level 6 is locked: win level 5 to open it.");
+  // A second press restarts the moment; the notice goes after two seconds.
+  run.Click(Btn(4));
+  run.Frames(90);
+  EXPECT_TRUE(notice.activeInHierarchy());
+  EXPECT_EQ(notice.GetComponent<Text>()->text, "Level 4 is locked: win level 3 to open it.");
+  run.Frames(40);
+  EXPECT_FALSE(notice.activeInHierarchy());
 }
 
 TEST(LevelSelectionTest, SliderFollowsTheLoadWhichIsNotHeld) {

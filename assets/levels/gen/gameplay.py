@@ -20,7 +20,8 @@ def build():
         "cantRepairTextBox": "@/Canvas/RepairDialog/Box/CantRepairText", "BuyBtn": "@/Canvas/BazookaDialog/Box/BuyBtn",
         "DontBuyBtn": "@/Canvas/BazookaDialog/Box/DontBuyBtn", "CantBuyText": "@/Canvas/BazookaDialog/Box/CantBuyText",
         "nextLevelBtn": "@/Canvas/WinDialog/Box/NextLevelBtn", "rewardText": "@/Canvas/WinDialog/Box/RewardText|Text",
-        "missionText": "@/Canvas/MissionDialog/Box/MissionText|Text"}
+        "missionText": "@/Canvas/MissionDialog/Box/MissionText|Text",
+        "loseReasonText": "@/Canvas/LoseDialog/Box/Reason|Text"}
     ui["planeWheels"] = ["@/Levels/Level6/Plane/Wheels"]
     gmf = {"player": "@/player", "Levels": "@/Levels", "mainCam": "@/Main Camera",
            "commonControl": "@/Canvas/CommonControl", "controlsCanvas": ctl}
@@ -50,6 +51,7 @@ def build():
             "ambientLight": [0.42, 0.45, 0.5, 1], "skyColor": [0.55, 0.72, 0.92, 1], "fogColor": [0.72, 0.8, 0.88, 1],
             "fog": True, "fogStart": 80, "fogEnd": 330}}]),
         obj("player", children=[character]),
+        place("CombatEffects", "CombatEffects", [0, 0, 0]),
         obj("Levels", children=[inc("levels/Level%d.json" % n) for n in range(1, 11)]),
         obj("Canvas", comps=[{"class": "Canvas"}], children=controls + [
             obj("MiniMap", comps=[{"class": "MiniMap", "fields": {"range": 90, "size": 150, "margin": [40, 125]}}])]),

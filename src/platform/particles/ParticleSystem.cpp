@@ -43,8 +43,24 @@ class ParticlesModule : public EngineModule {
       const ParticleSystem* ps = p.get();
       if (!ps || !ps->isLive()) continue;
       const Transform& t = ps->transform();
-      for (const Particle& q : ps->particles())
-        draw.Billboard(ps->worldSpace ? q.position : t.TransformPoint(q.position), q.size, q.color);
+      for (const Particle& q : ps->particles()) {
+        const Vector3 head = ps->worldSpace ? q.position : t.TransformPoint(q.position);
+        if (ps->stretch <= 0 || q.size <= 0) {
+          draw.Billboard(head, q.size, q.color);
+          continue;
+        }
+        // A streak of overlapping soft dots, fading toward the tail; no
+        // special primitive needed, and it stays one batch with the rest.
+        const Vector3 back = (ps->worldSpace ? q.velocity : t.TransformDirection(q.velocity)) * -ps->stretch;
+        const float length = back.magnitude();
+        const int dots = Mathf::Clamp(static_cast<int>(length / (q.size * 0.4f)), 1, 40);
+        for (int k = 0; k <= dots; ++k) {
+          const float f = static_cast<float>(k) / static_cast<float>(dots);
+          Color c = q.color;
+          c.a *= 1.0f - 0.85f * f;
+          draw.Billboard(head + back * f, q.size * (1.0f - 0.4f * f), c);
+        }
+      }
     }
   }
 
@@ -88,6 +104,7 @@ void ParticleSystem::Reflect(ClassBuilder<ParticleSystem>& b) {
   b.Field("bounce", &ParticleSystem::bounce);
   b.Field("worldSpace", &ParticleSystem::worldSpace);
   b.Field("destroyOnFinish", &ParticleSystem::destroyOnFinish);
+  b.Field("stretch", &ParticleSystem::stretch);
   b.Op("Play", &ParticleSystem::Play);
   b.Op("Stop", &ParticleSystem::Stop);
   b.Op("Clear", &ParticleSystem::Clear);
@@ -181,6 +198,7 @@ void ParticleSystem::SpawnOne() {
   p.size = startSize;
   p.color = startColor;
   particles_.push_back(p);
+  ++emitted_;
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -60,6 +60,9 @@ class ParticleSystem : public Component {
   // Removes the object once a non-looping system has stopped and its last
   // particle died (spawned one-shot effects clean up after themselves).
   bool destroyOnFinish = false;
+  // > 0: each particle is drawn as a streak back along its motion, this many
+  // seconds long (a bullet reads as a tracer, not a dot).
+  float stretch = 0;
 
   void Play();
   void Stop();   // no new particles; live ones finish their lives
@@ -68,6 +71,8 @@ class ParticleSystem : public Component {
   bool isPlaying() const { return playing_; }
   bool isAlive() const { return playing_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
+  // Particles emitted since the system was made (shots fired, for a gun).
+  long emittedCount() const { return emitted_; }
   const std::vector<Particle>& particles() const { return particles_; }
   // This update's collision events against `other`; returns their number.
   int GetCollisionEvents(GameObject& other, std::vector<ParticleCollisionEvent>& out) const;
@@ -95,6 +100,7 @@ class ParticleSystem : public Component {
   float playTime_ = 0;
   float emitAccumulator_ = 0;
   int pendingBurst_ = 0;
+  long emitted_ = 0;
 };
 
 }  // namespace eng

@@ -37,7 +37,7 @@ constexpr uint32_t kReplacement = 0xFFFD;
 
 constexpr size_t kFloatsPerVertex = 11;
 
-enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6 };
+enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6, kHitMarker = 7 };
 
 struct Font {
   bool tried = false, ok = false;
@@ -188,6 +188,14 @@ void main() {
     float v = (abs(p.x) < t && abs(p.y) > gap) ? 1.0 : 0.0;
     float dot = length(p) < t ? 1.0 : 0.0;
     a = max(max(h, v), dot);
+  } else if (k == 7) {
+    // Four short diagonal strokes around an empty middle: the mark that a
+    // shot landed, drawn over the cross-hair without hiding its centre.
+    float t = 0.06;
+    vec2 q = abs(p);
+    float diag = abs(q.x - q.y) * 0.7071;
+    float r = (q.x + q.y) * 0.7071;
+    a = (diag < t && r > 0.16 && r < 0.5) ? 1.0 : 0.0;
   }
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -394,6 +402,7 @@ void Sprite(const std::string& sprite, float x, float y, float w, float h, Color
   else if (sprite == "rounded") k = kRounded;
   else if (sprite == "arrow") k = kArrow;
   else if (sprite == "crosshair") k = kCrosshair;
+  else if (sprite == "hitmarker") k = kHitMarker;
   Quad(x, y, w, h, 0, 0, 1, 1, tint, k);
 }
 
@@ -432,6 +441,17 @@ void Text(const std::string& utf8, float x, float y, float w, float h, float pix
     }
     baseline += lineHeight;
   }
+}
+
+void TextOutlined(const std::string& utf8, float x, float y, float w, float h, float pixelSize, Color c, int align,
+                  Color outline, float thickness) {
+  if (!G().inFrame || pixelSize <= 0) return;
+  if (outline.a > 0 && thickness > 0) {
+    // Eight offset copies under the text: cheap, and it reads on any ground.
+    static const float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (const auto& d : kDirs) Text(utf8, x + d[0] * thickness, y + d[1] * thickness, w, h, pixelSize, outline, align);
+  }
+  Text(utf8, x, y, w, h, pixelSize, c, align);
 }
 
 Vector2 MeasureText(const std::string& utf8, float pixelSize) {

@@ -15,13 +15,19 @@ void Button::Reflect(ClassBuilder<Button>& b) {
   b.Field("disabledTint", &Button::disabledTint);
   b.CustomField("onClick", &Button::onClick,
                 [](Button& self, const std::string& json) { return ParseUIBindings(json, self.onClick); });
+  b.CustomField("onLockedClick", &Button::onLockedClick,
+                [](Button& self, const std::string& json) { return ParseUIBindings(json, self.onLockedClick); });
   b.Op("Click", &Button::Click);
 }
 
 void Button::Awake() { gameObject().engine().Module<UIModule>(); }
 
 void Button::Click() {
-  if (!interactable || !isLive()) return;
+  if (!isLive()) return;
+  if (!interactable) {
+    InvokeUIBindings(onLockedClick, gameObject(), "onLockedClick");
+    return;
+  }
   InvokeUIBindings(onClick, gameObject(), "onClick");
   auto listeners = listeners_;
   for (auto& l : listeners) gameObject().engine().SafeCall(*this, "onClick", [&] { l(); });

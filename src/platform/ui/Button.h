@@ -1,6 +1,7 @@
 // A push button: a press and release over it calls its scene bindings
-// (onClick) and code listeners, in that order, once. Draws nothing itself —
-// it tints the Image on its own object while pressed or disabled.
+// (onClick) and code listeners, in that order, once; a press on a button that
+// is not interactable calls only onLockedClick (say why it is locked). Draws
+// nothing itself — it tints the Image on its own object while pressed or disabled.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
  public:
   bool interactable = true;
   std::vector<UIBinding> onClick;
+  std::vector<UIBinding> onLockedClick;
   Color pressedTint{0.78f, 0.78f, 0.78f, 1};
   Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 

@@ -22,6 +22,8 @@ void Text::Reflect(ClassBuilder<Text>& b) {
   b.Field("verticalAlignment", &Text::verticalAlignment);
   b.Field("wrap", &Text::wrap);
   b.Field("raycastTarget", &Text::raycastTarget);
+  b.Field("outlineColor", &Text::outlineColor);
+  b.Field("outlineWidth", &Text::outlineWidth);
 }
 
 namespace {
@@ -150,10 +152,14 @@ void Text::DrawUI(const UIRect& r, float scale) {
   const int valign = Mathf::Clamp(verticalAlignment, 0, 2);
   float y = valign == 0 ? r.y : valign == 2 ? r.y + r.h - blockH : r.y + (r.h - blockH) * 0.5f;
   const int align = Mathf::Clamp(alignment, 0, 2);
+  // The outline fades with the letters (notices fade out by alpha).
+  Color outline = outlineColor;
+  outline.a *= color.a;
   Draw2D::PushClip(r.x, r.y, r.w, r.h);
   for (size_t i = 0; i < shown; ++i, y += lineH) {
     const std::string& line = (i + 1 == shown && !last.empty()) ? last : lines_[i];
-    if (!line.empty()) Draw2D::Text(line, r.x, y, r.w, lineH, px, color, align);
+    if (!line.empty())
+      Draw2D::TextOutlined(line, r.x, y, r.w, lineH, px, color, align, outline, outlineWidth * scale);
   }
   Draw2D::PopClip();
 }

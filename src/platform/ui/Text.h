@@ -30,6 +30,9 @@ class Text : public Component, public IRaycastTarget, public IUIDrawable {
   int verticalAlignment = 1;  // 0 top, 1 middle, 2 bottom (the block of lines)
   bool wrap = true;           // false: one line per '\n', clipped at the rect
   bool raycastTarget = false;
+  // A dark edge around the letters for labels drawn straight over the world.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 2;  // canvas units
 
   void SetText(const std::string& t) { text = t; }
 

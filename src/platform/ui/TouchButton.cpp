@@ -19,6 +19,7 @@ void TouchButton::Reflect(ClassBuilder<TouchButton>& b) {
   b.Field("color", &TouchButton::color);
   b.Field("pressedColor", &TouchButton::pressedColor);
   b.Field("sprite", &TouchButton::sprite);
+  b.Field("backingColor", &TouchButton::backingColor);
   b.Op("ResetButton", &TouchButton::ResetButton);
 }
 
@@ -48,9 +49,13 @@ void TouchButton::OnPointerUp(const PointerEventData&) {
 }
 
 void TouchButton::DrawUI(const UIRect& r, float scale) {
+  // A dark backing under the light face keeps the button's edge visible on
+  // pale ground (sand, concrete, sky) as well as on dark.
+  if (backingColor.a > 0) Draw2D::Sprite(sprite, r.x, r.y, r.w, r.h, backingColor);
   Draw2D::Sprite(sprite, r.x, r.y, r.w, r.h, held() ? pressedColor : color);
   if (!label.empty())
-    Draw2D::Text(label, r.x, r.y, r.w, r.h, 20.0f * scale, Color{1, 1, 1, 0.9f}, 1);
+    Draw2D::TextOutlined(label, r.x, r.y, r.w, r.h, 20.0f * scale, Color{1, 1, 1, 1}, 1, Color{0, 0, 0, 0.85f},
+                         1.5f * scale);
 }
 
 }  // namespace eng

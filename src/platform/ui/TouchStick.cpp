@@ -25,6 +25,7 @@ void TouchStick::Reflect(ClassBuilder<TouchStick>& b) {
   b.Field("useY", &TouchStick::useY);
   b.Field("knob", &TouchStick::knob);
   b.Field("baseColor", &TouchStick::baseColor);
+  b.Field("backingColor", &TouchStick::backingColor);
   b.Field("knobColor", &TouchStick::knobColor);
   b.Op("Release", &TouchStick::Release);
 }
@@ -71,6 +72,7 @@ void TouchStick::OnPointerUp(const PointerEventData& e) {
 }
 
 void TouchStick::DrawUI(const UIRect& r, float scale) {
+  if (backingColor.a > 0) Draw2D::Sprite("circle", r.x, r.y, r.w, r.h, backingColor);
   Draw2D::Sprite("circle", r.x, r.y, r.w, r.h, baseColor);
   if (knob) return;  // the knob child draws itself
   float kw = r.w * 0.45f, kh = r.h * 0.45f;

@@ -22,6 +22,7 @@ void TouchThrottle::Reflect(ClassBuilder<TouchThrottle>& b) {
   b.Field("value", &TouchThrottle::value);
   b.Field("returnToMin", &TouchThrottle::returnToMin);
   b.Field("trackColor", &TouchThrottle::trackColor);
+  b.Field("backingColor", &TouchThrottle::backingColor);
   b.Field("knobColor", &TouchThrottle::knobColor);
   b.CustomField("onValueChanged", &TouchThrottle::onValueChanged,
                 [](TouchThrottle& self, const std::string& json) { return ParseUIBindings(json, self.onValueChanged); });
@@ -60,6 +61,7 @@ void TouchThrottle::OnPointerUp(const PointerEventData&) {
 }
 
 void TouchThrottle::DrawUI(const UIRect& r, float) {
+  if (backingColor.a > 0) Draw2D::Sprite("rounded", r.x, r.y, r.w, r.h, backingColor);
   Draw2D::Sprite("rounded", r.x, r.y, r.w, r.h, trackColor);
   float t = maxValue != minValue ? Mathf::Clamp01((value - minValue) / (maxValue - minValue)) : 0.0f;
   float kh = r.w * 0.6f;

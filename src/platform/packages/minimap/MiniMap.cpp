@@ -10,7 +10,7 @@
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 
 namespace eng {
 
@@ -76,13 +76,21 @@ void MiniMap::OnDisable() {
 
 void MiniMap::OnDestroy() { OnDisable(); }
 
+UIRect MiniMap::canvasRect() const {
+  const float width = Canvas::canvasSize().x;
+  return {width - margin.x - size, margin.y, size, size};
+}
+
 void MiniMap::Draw() const {
   GameObject* target = CurrentTarget();
   if (!target) return;
-  const float scale = std::min(Screen::width() / 1280.0f, Screen::height() / 720.0f);
-  const float d = size * scale;
-  const float left = Screen::width() - (margin.x + size) * scale;
-  const float top = margin.y * scale;
+  // Canvas units, scaled as the canvas is, so the map keeps its place among
+  // the other controls on every screen shape.
+  const float scale = Canvas::scaleFactor();
+  const UIRect r = canvasRect();
+  const float d = r.w * scale;
+  const float left = r.x * scale;
+  const float top = r.y * scale;
   const float cx = left + d * 0.5f, cy = top + d * 0.5f;
   Draw2D::Sprite("circle", left, top, d, d, backgroundColor);
   Draw2D::Sprite("ring", left, top, d, d, rimColor);

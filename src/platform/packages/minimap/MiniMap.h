@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace eng {
 
@@ -38,6 +39,9 @@ class MiniMap : public Component {
     bool pinned = false;  // beyond range, drawn on the rim
     const MiniMapMarker* marker = nullptr;
   };
+  // Where the map is drawn, in canvas units (origin top-left), like a
+  // RectTransform's canvasRect.
+  UIRect canvasRect() const;
   // The blips of this frame, in hierarchy order; empty without a target.
   std::vector<Blip> Blips() const;
 

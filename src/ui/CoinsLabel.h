@@ -1,0 +1,27 @@
+// The player's coins on the mission screen, in the form the level selection
+// uses ("$ : " and the stored amount). Read from the store every frame, so a
+// reward or a purchase during the mission shows at once.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
+
+namespace eng {
+template <class C> class ClassBuilder;
+}
+
+namespace game {
+
+class CoinsLabel : public eng::Component {
+ public:
+  eng::Ref<eng::Text> label;
+  std::string prefix = "$ : ";
+
+  void Update() override;
+
+  static void Reflect(eng::ClassBuilder<CoinsLabel>& b);
+};
+
+}  // namespace game
