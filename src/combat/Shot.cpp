@@ -13,6 +13,11 @@
 
 namespace game {
 
+namespace {
+// Two physics steps of flight: how far past a face a shot can be found.
+constexpr float kLookBackSeconds = 0.04f;
+}  // namespace
+
 void Shot::Start() {
   eng::Transform& t = transform();
   origin_ = t.position();
@@ -30,11 +35,23 @@ void Shot::Start() {
 }
 
 void Shot::OnTriggerEnter(eng::Collider& other) {
-  // A trigger contact has no point: the shot's own place, facing back along its flight.
-  eng::Vector3 back = transform().forward() * -1.0f;
-  if (auto rb = GetComponent<eng::Rigidbody>(); rb && rb->velocity().sqrMagnitude() > 1e-6f)
-    back = rb->velocity().normalized() * -1.0f;
-  Struck(other.gameObject(), transform().position(), back);
+  // A trigger contact has no point, and a fast shot is found well inside what
+  // it met: look back along the flight for the face it went through.
+  eng::Vector3 along = transform().forward();
+  float speed = 0;
+  if (auto rb = GetComponent<eng::Rigidbody>(); rb && rb->velocity().sqrMagnitude() > 1e-6f) {
+    along = rb->velocity().normalized();
+    speed = rb->velocity().magnitude();
+  }
+  const eng::Vector3 here = transform().position();
+  const float back = speed * kLookBackSeconds + 0.5f;
+  for (const auto& h : eng::Physics::RaycastAll(here - along * back, along, back + 0.5f)) {
+    if (h.collider == &other) {
+      Struck(other.gameObject(), h.point, h.normal);
+      return;
+    }
+  }
+  Struck(other.gameObject(), here, along * -1.0f);
 }
 
 void Shot::OnCollisionEnter(const eng::Collision& collision) {
