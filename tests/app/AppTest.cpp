@@ -64,6 +64,13 @@ TEST(AppOptions, UsageErrorsExitWithTwoAndShowTheUsage) {
       {{"--host", "log:"}},
       {{"--input-script", "/no/such/file"}},
       {{"--headless", "--screenshot", "x.png"}},
+      {{"--window", "1280"}},
+      {{"--window", "1280x"}},
+      {{"--window", "x720"}},
+      {{"--window", "1280x720x3"}},
+      {{"--window", "-1280x720"}},
+      {{"--window", "100x720"}},
+      {{"--window", "1280x99999"}},
   };
   for (const auto& c : cases) {
     game::AppOptions o;
@@ -77,7 +84,7 @@ TEST(AppOptions, ValuesAreTaken) {
   game::AppOptions o;
   std::string err;
   ASSERT_EQ(Parse({"--headless", "--scene", "GamePlay", "--level", "3", "--frames", "12", "--host", "log:/tmp/h",
-                   "--seed", "7"},
+                   "--seed", "7", "--window", "2340X1080"},
                   o, err),
             -1)
       << err;
@@ -88,6 +95,12 @@ TEST(AppOptions, ValuesAreTaken) {
   EXPECT_EQ(o.host, "log:/tmp/h");
   ASSERT_TRUE(o.seed.has_value());
   EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.windowWidth, 2340);
+  EXPECT_EQ(o.windowHeight, 1080);
+  game::AppOptions defaults;
+  ASSERT_EQ(Parse({"--headless"}, defaults, err), -1);
+  EXPECT_EQ(defaults.windowWidth, 1280);
+  EXPECT_EQ(defaults.windowHeight, 720);
 }
 
 TEST(GameBinary, HelpExitsWithZero) {

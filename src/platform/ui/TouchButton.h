@@ -24,7 +24,7 @@ class TouchButton : public Component, public IPointerDownHandler, public IPointe
   std::string label;
   Color color{1, 1, 1, 0.35f};
   Color pressedColor{1, 1, 1, 0.7f};
-  Color backingColor{0, 0, 0, 0.3f};
+  Color backingColor{0, 0, 0, 0.4f};
   std::string sprite = "circle";
 
   bool held() const { return holds_ > 0; }

@@ -24,7 +24,7 @@ class TouchStick : public Component, public IPointerDownHandler, public IDragHan
   bool useX = true, useY = true;
   Ref<RectTransform> knob;    // optional child moved with the stick
   Color baseColor{1, 1, 1, 0.25f};
-  Color backingColor{0, 0, 0, 0.3f};  // under the face, so the edge shows on pale ground
+  Color backingColor{0, 0, 0, 0.4f};  // under the face, so the edge shows on pale ground
   Color knobColor{1, 1, 1, 0.6f};
 
   Vector2 value() const { return value_; }

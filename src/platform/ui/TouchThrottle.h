@@ -26,7 +26,7 @@ class TouchThrottle : public Component, public IPointerDownHandler, public IDrag
   bool returnToMin = false;  // spring back when let go
   std::vector<UIBinding> onValueChanged;
   Color trackColor{1, 1, 1, 0.25f};
-  Color backingColor{0, 0, 0, 0.3f};  // under the face, so the edge shows on pale ground
+  Color backingColor{0, 0, 0, 0.4f};  // under the face, so the edge shows on pale ground
   Color knobColor{1, 1, 1, 0.7f};
 
   void SetValue(float v);
