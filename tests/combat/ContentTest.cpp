@@ -134,6 +134,63 @@ TEST(CombatContent, DraggingOverTheTouchPanelTurnsTheAimCamera) {
   EXPECT_NEAR(Mathf::DeltaAngle(yaw2, cam.eulerAngles().y), 0, 0.5f);
 }
 
+Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
+
+// The character walks at half stick and runs at full stick, each with its
+// clip's own speed.
+TEST(CombatContent, HalfStickWalksAndFullStickRuns) {
+  struct Case {
+    float stick;
+    float minSpeed, maxSpeed;  // m/s
+  };
+  const std::vector<Case> cases = {{0.5f, 1.2f, 1.8f}, {1.0f, 3.6f, 4.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stick);
+    ContentWorld w;
+    ASSERT_TRUE(w.result.ok) << w.result.error;
+    w.RunFor(0.5);
+    Transform& body = w.engine.FindByPath("player/PlayerCharacter")->transform();
+    VirtualInput::SetAxis("Vertical", c.stick);
+    w.RunFor(1.0);
+    const Vector3 from = body.position();
+    w.RunFor(2.0);
+    const float speed = (Flat(body.position()) - Flat(from)).magnitude() / 2.0f;
+    EXPECT_GE(speed, c.minSpeed);
+    EXPECT_LE(speed, c.maxSpeed);
+    VirtualInput::SetAxis("Vertical", 0);
+  }
+}
+
+// A tap of the stick turns the character, not the view; holding a heading
+// brings the view round behind it, gradually.
+TEST(CombatContent, ATapDoesNotSwingTheViewButAHeldTurnDoes) {
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  w.RunFor(1.0);
+  Transform& cam = w.engine.FindByPath("Main Camera")->transform();
+  Transform& body = w.engine.FindByPath("player/PlayerCharacter")->transform();
+  const float start = cam.eulerAngles().y;
+  VirtualInput::SetAxis("Horizontal", 1);
+  w.RunFor(0.25);
+  VirtualInput::SetAxis("Horizontal", 0);
+  w.RunFor(2.0);
+  EXPECT_GT(std::fabs(Mathf::DeltaAngle(start, body.eulerAngles().y)), 20) << "the character turned";
+  EXPECT_LT(std::fabs(Mathf::DeltaAngle(start, cam.eulerAngles().y)), 3) << "the view stayed";
+
+  VirtualInput::SetAxis("Horizontal", 1);
+  VirtualInput::SetAxis("Vertical", 1);
+  float last = cam.eulerAngles().y, fastest = 0;
+  for (int i = 0; i < 180; ++i) {
+    w.engine.Step(kFrame);
+    fastest = std::max(fastest, std::fabs(Mathf::DeltaAngle(last, cam.eulerAngles().y)) / static_cast<float>(kFrame));
+    last = cam.eulerAngles().y;
+  }
+  VirtualInput::SetAxis("Horizontal", 0);
+  VirtualInput::SetAxis("Vertical", 0);
+  EXPECT_GT(std::fabs(Mathf::DeltaAngle(start, cam.eulerAngles().y)), 45) << "a held turn brings the view round";
+  EXPECT_LT(fastest, 150) << "degrees per second: the view turns, it does not swing";
+}
+
 // Aim mode as the player sees it; writes the frame for a look by eye.
 TEST(CombatContent, AimModeScreenshot) {
   const char* display = std::getenv("DISPLAY");
