@@ -16,6 +16,7 @@ struct State {
   std::vector<AudioListener*> live;
   float volume = 1.0f;
   bool paused = false;
+  bool muted[3] = {false, false, false};
 };
 State& S() {
   static State s;
@@ -31,6 +32,8 @@ void AudioListener::SetVolume(float v) { S().volume = std::isfinite(v) ? std::cl
 float AudioListener::volume() { return S().volume; }
 void AudioListener::SetPause(bool paused) { S().paused = paused; }
 bool AudioListener::pause() { return S().paused; }
+void AudioListener::SetGroupMuted(AudioGroup group, bool muted) { S().muted[static_cast<int>(group)] = muted; }
+bool AudioListener::groupMuted(AudioGroup group) { return S().muted[static_cast<int>(group)]; }
 
 void AudioListener::OnEnable() { S().live.push_back(this); }
 void AudioListener::OnDisable() { std::erase(S().live, this); }

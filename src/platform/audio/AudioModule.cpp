@@ -1,18 +1,26 @@
-// The mixer module and its two backends. OpenAL Soft renders the sources'
-// state (one device voice per playing clip or one-shot, buffers cached per
-// clip); the silent backend renders nothing. Either way the sources advance
-// the same, so game code cannot tell them apart. OpenAL is only tried when a
-// window is open and GAME_AUDIO is not "silent", so tests never grab a device.
+// The mixer module and its backends. OpenAL Soft renders the sources' state
+// (one device voice per playing clip or one-shot, buffers cached per clip,
+// kept for the life of the process like the clips); the silent backend
+// renders nothing. Either way the sources advance the same, so game code
+// cannot tell them apart. OpenAL is only tried when a window is open and
+// GAME_AUDIO is not "silent", so tests never grab a device. A clip is
+// synthesised when a voice first needs it: at once for a short sound (a shot
+// must not lose its attack), on a worker thread for a loop or a long clip,
+// whose voice then joins at the place the source has reached.
 #include "platform/audio/AudioModule.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -22,12 +30,18 @@
 
 namespace eng {
 
+struct MixView {
+  const std::vector<AudioSource*>& sources;
+  const std::vector<AudioModule::Voice>& interfaceVoices;
+};
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual const char* name() const = 0;
-  virtual void Render(const std::vector<AudioSource*>& sources) = 0;
+  virtual void Render(const MixView& mix) = 0;
   virtual void Forget(AudioSource& source) = 0;
+  virtual std::vector<float> RenderLoopback(int) { return {}; }
 };
 
 namespace {
@@ -35,7 +49,7 @@ namespace {
 class SilentBackend : public AudioBackend {
  public:
   const char* name() const override { return "silent"; }
-  void Render(const std::vector<AudioSource*>&) override {}
+  void Render(const MixView&) override {}
   void Forget(AudioSource&) override {}
 };
 
@@ -46,12 +60,90 @@ void ToAl(const Vector3& v, ALfloat out[3]) {
   out[2] = -v.z;
 }
 
+// Long clips and loops are built off the main thread.
+constexpr float kSynchronousSeconds = 3.0f;
+
 class OpenAlBackend : public AudioBackend {
  public:
   static std::unique_ptr<OpenAlBackend> Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    return Finish(device, nullptr);
+  }
+
+  // A device that mixes into memory on request (ALC_SOFT_loopback).
+  static std::unique_ptr<OpenAlBackend> OpenLoopback(int sampleRate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (!device) return nullptr;
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY, sampleRate, 0};
+    auto b = Finish(device, attrs);
+    if (b) b->render_ = render;
+    return b;
+  }
+
+  ~OpenAlBackend() override {
+    // A clip still being built must finish before its buffer list goes.
+    pending_.clear();
+    for (auto& [src, v] : voices_) StopVoice(v);
+    for (auto& [id, s] : interface_) StopSource(s);
+    for (auto& [id, buf] : buffers_) alDeleteBuffers(1, &buf);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+  }
+
+  const char* name() const override { return render_ ? "loopback" : "openal"; }
+
+  void Render(const MixView& mix) override {
+    float master = AudioListener::pause() ? 0.0f : AudioListener::volume();
+    alListenerf(AL_GAIN, master);
+    if (AudioListener* l = AudioListener::current()) {
+      ALfloat pos[3], orient[6];
+      ToAl(l->transform().position(), pos);
+      ToAl(l->transform().forward(), orient);
+      ToAl(l->transform().up(), orient + 3);
+      alListenerfv(AL_POSITION, pos);
+      alListenerfv(AL_ORIENTATION, orient);
+    }
+    for (AudioSource* s : mix.sources) RenderSource(*s);
+    RenderInterface(mix.interfaceVoices);
+    std::erase_if(pending_, [](auto& p) {
+      return p.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+  }
+
+  void Forget(AudioSource& source) override {
+    auto it = voices_.find(&source);
+    if (it == voices_.end()) return;
+    StopVoice(it->second);
+    voices_.erase(it);
+  }
+
+  std::vector<float> RenderLoopback(int frames) override {
+    if (!render_ || frames <= 0) return {};
+    std::vector<float> stereo(static_cast<std::size_t>(frames) * 2);
+    render_(device_, stereo.data(), frames);
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    return mono;
+  }
+
+ private:
+  struct Voices {
+    ALuint main = 0;
+    std::uint64_t serial = ~0ull;
+    std::map<std::uint64_t, ALuint> oneShots;
+  };
+
+  OpenAlBackend() = default;
+
+  static std::unique_ptr<OpenAlBackend> Finish(ALCdevice* device, const ALCint* attrs) {
+    ALCcontext* context = alcCreateContext(device, attrs);
     if (!context || !alcMakeContextCurrent(context)) {
       if (context) alcDestroyContext(context);
       alcCloseDevice(device);
@@ -64,74 +156,26 @@ class OpenAlBackend : public AudioBackend {
     return b;
   }
 
-  ~OpenAlBackend() override {
-    for (auto& [src, v] : voices_) StopVoice(v);
-    for (auto& [id, buf] : buffers_) alDeleteBuffers(1, &buf.name);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
-  }
-
-  const char* name() const override { return "openal"; }
-
-  void Render(const std::vector<AudioSource*>& sources) override {
-    float master = AudioListener::pause() ? 0.0f : AudioListener::volume();
-    alListenerf(AL_GAIN, master);
-    if (AudioListener* l = AudioListener::current()) {
-      ALfloat pos[3], orient[6];
-      ToAl(l->transform().position(), pos);
-      ToAl(l->transform().forward(), orient);
-      ToAl(l->transform().up(), orient + 3);
-      alListenerfv(AL_POSITION, pos);
-      alListenerfv(AL_ORIENTATION, orient);
-    }
-    for (AudioSource* s : sources) RenderSource(*s);
-    DropUnusedBuffers();
-  }
-
-  void Forget(AudioSource& source) override {
-    auto it = voices_.find(&source);
-    if (it == voices_.end()) return;
-    StopVoice(it->second);
-    voices_.erase(it);
-  }
-
- private:
-  struct Buffer {
-    ALuint name = 0;
-    std::weak_ptr<AudioClip> clip;
-  };
-  struct Voices {
-    ALuint main = 0;
-    std::uint64_t serial = ~0ull;
-    std::map<std::uint64_t, ALuint> oneShots;
-  };
-
-  OpenAlBackend() = default;
-
-  ALuint BufferFor(const std::shared_ptr<AudioClip>& clip) {
+  // The device buffer of a clip, or 0 while it is still being synthesised
+  // off the main thread (the voice then starts on a later frame).
+  ALuint BufferFor(const std::shared_ptr<AudioClip>& clip, bool loops) {
     auto it = buffers_.find(clip->id());
-    if (it != buffers_.end()) return it->second.name;
-    Buffer b;
-    b.clip = clip;
-    alGenBuffers(1, &b.name);
-    auto pcm = clip->ToInt16();
-    alBufferData(b.name, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
-                 clip->sampleRate());
-    buffers_[clip->id()] = b;
-    return b.name;
-  }
-
-  // Clips that nothing holds any more free their device memory.
-  void DropUnusedBuffers() {
-    for (auto it = buffers_.begin(); it != buffers_.end();) {
-      if (it->second.clip.expired()) {
-        alDeleteBuffers(1, &it->second.name);
-        it = buffers_.erase(it);
-      } else {
-        ++it;
+    if (it != buffers_.end()) return it->second;
+    if (!clip->ready()) {
+      if (loops || clip->length() > kSynchronousSeconds) {
+        if (!pending_.count(clip->id()))
+          pending_[clip->id()] = std::async(std::launch::async, [clip] { clip->Prepare(); });
+        return 0;
       }
+      clip->Prepare();
     }
+    ALuint name = 0;
+    alGenBuffers(1, &name);
+    auto pcm = clip->ToInt16();
+    alBufferData(name, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+                 clip->sampleRate());
+    buffers_[clip->id()] = name;
+    return name;
   }
 
   static void StopSource(ALuint& s) {
@@ -146,6 +190,25 @@ class OpenAlBackend : public AudioBackend {
     StopSource(v.main);
     for (auto& [id, s] : v.oneShots) StopSource(s);
     v.oneShots.clear();
+  }
+
+  // A voice on `buffer` from `offset` seconds, playing at once unless held.
+  static ALuint StartVoice(ALuint buffer, float offset, bool held) {
+    ALuint s = 0;
+    alGenSources(1, &s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(s, AL_SEC_OFFSET, offset);
+    if (!held) alSourcePlay(s);
+    return s;
+  }
+
+  // Held voices pause where they are and play on when released.
+  static void Hold(ALuint s, bool held) {
+    if (!s) return;
+    ALint state = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (held && state == AL_PLAYING) alSourcePause(s);
+    else if (!held && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(s);
   }
 
   static void Place(ALuint s, const AudioSource& src, float gain) {
@@ -163,19 +226,21 @@ class OpenAlBackend : public AudioBackend {
   void RenderSource(AudioSource& src) {
     Voices& v = voices_[&src];
     float gain = src.effectiveVolume();
+    bool held = src.held();
     if (!src.mainPlaying() || !src.clip) {
       StopSource(v.main);
+      v.serial = src.playSerial();
     } else if (v.serial != src.playSerial() || !v.main) {
       StopSource(v.main);
-      alGenSources(1, &v.main);
-      alSourcei(v.main, AL_BUFFER, static_cast<ALint>(BufferFor(src.clip)));
-      alSourcef(v.main, AL_SEC_OFFSET, src.time());
-      alSourcePlay(v.main);
+      if (ALuint buffer = BufferFor(src.clip, src.loop)) {
+        v.main = StartVoice(buffer, src.time(), held);
+        v.serial = src.playSerial();
+      }
     }
-    v.serial = src.playSerial();
     if (v.main) {
       alSourcei(v.main, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
       Place(v.main, src, gain);
+      Hold(v.main, held);
     }
     // One-shots: start new ones, drop the ones the source has finished.
     std::map<std::uint64_t, ALuint> keep;
@@ -184,28 +249,58 @@ class OpenAlBackend : public AudioBackend {
       if (auto it = v.oneShots.find(shot.id); it != v.oneShots.end()) {
         s = it->second;
         v.oneShots.erase(it);
+      } else if (ALuint buffer = BufferFor(shot.clip, false)) {
+        s = StartVoice(buffer, static_cast<float>(shot.position), held);
       } else {
-        alGenSources(1, &s);
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(shot.clip)));
-        alSourcePlay(s);
+        continue;
       }
       Place(s, src, gain * std::clamp(shot.volumeScale, 0.0f, 1.0f));
+      Hold(s, held);
       keep[shot.id] = s;
     }
     for (auto& [id, s] : v.oneShots) StopSource(s);
     v.oneShots = std::move(keep);
   }
 
+  void RenderInterface(const std::vector<AudioModule::Voice>& voices) {
+    float groupGain = AudioListener::groupMuted(AudioGroup::Interface) ? 0.0f : 1.0f;
+    std::map<std::uint64_t, ALuint> keep;
+    for (const auto& voice : voices) {
+      ALuint s = 0;
+      if (auto it = interface_.find(voice.id); it != interface_.end()) {
+        s = it->second;
+        interface_.erase(it);
+      } else if (ALuint buffer = BufferFor(voice.clip, false)) {
+        s = StartVoice(buffer, static_cast<float>(voice.position), false);
+        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+      } else {
+        continue;
+      }
+      alSourcef(s, AL_GAIN, groupGain * std::clamp(voice.volume, 0.0f, 1.0f));
+      keep[voice.id] = s;
+    }
+    for (auto& [id, s] : interface_) StopSource(s);
+    interface_ = std::move(keep);
+  }
+
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
-  std::map<std::uint64_t, Buffer> buffers_;
+  LPALCRENDERSAMPLESSOFT render_ = nullptr;
+  std::map<std::uint64_t, ALuint> buffers_;                // by clip id
+  std::map<std::uint64_t, std::future<void>> pending_;     // clips being built, by id
   std::map<AudioSource*, Voices> voices_;
+  std::map<std::uint64_t, ALuint> interface_;              // by voice id
 };
 
 bool WantDevice() {
   const char* env = std::getenv("GAME_AUDIO");
   if (env && std::strcmp(env, "silent") == 0) return false;
   return !Application::isHeadless();
+}
+
+std::uint64_t NextVoiceId() {
+  static std::uint64_t next = 1;
+  return next++;
 }
 
 }  // namespace
@@ -217,6 +312,7 @@ AudioModule::~AudioModule() = default;
 void AudioModule::UseSilentBackend(bool silent) {
   if (!silent) {
     if (backend_ && std::strcmp(backend_->name(), "openal") == 0) return;
+    backend_.reset();  // one context at a time
     if (auto al = OpenAlBackend::Open()) {
       backend_ = std::move(al);
       Log::Info("audio: OpenAL device opened");
@@ -226,6 +322,18 @@ void AudioModule::UseSilentBackend(bool silent) {
   }
   backend_ = std::make_unique<SilentBackend>();
 }
+
+bool AudioModule::UseLoopbackBackend(int sampleRate) {
+  backend_.reset();
+  if (auto al = OpenAlBackend::OpenLoopback(sampleRate)) {
+    backend_ = std::move(al);
+    return true;
+  }
+  backend_ = std::make_unique<SilentBackend>();
+  return false;
+}
+
+std::vector<float> AudioModule::RenderLoopback(int frames) { return backend_->RenderLoopback(frames); }
 
 std::string AudioModule::backendName() const { return backend_->name(); }
 
@@ -238,11 +346,42 @@ void AudioModule::Forget(AudioSource& source) {
   backend_->Forget(source);
 }
 
+void AudioModule::NoteStarted(const AudioSource& source, const AudioClip& clip) {
+  if (source.group == AudioGroup::Interface) interfaceStartedThisFrame_.push_back(clip.id());
+}
+
+void AudioModule::PlayInterface(std::shared_ptr<AudioClip> clip, float volume) {
+  if (!clip || clip->length() <= 0) return;
+  pendingInterface_.push_back({std::move(clip), volume, 0.0, 0});
+}
+
+std::vector<const AudioSource*> AudioModule::heldSources() const {
+  std::vector<const AudioSource*> out;
+  for (const AudioSource* s : sources_)
+    if (s->held()) out.push_back(s);
+  return out;
+}
+
 void AudioModule::LateSystems(float) {
-  // Real frame time: sounds run on while a dialog holds game time at 0.
+  // Real frame time: interface sounds and music run on while a dialog holds
+  // game time at 0; world sounds wait with the world.
   float dt = AudioListener::pause() ? 0.0f : engine().unscaledDeltaTime();
-  for (AudioSource* s : sources_) s->Advance(dt);
-  backend_->Render(sources_);
+  worldHeld_ = worldPauseRequested_ || engine().timeScale() <= kStoppedTimeScale;
+  for (AudioSource* s : sources_) s->Advance(dt, worldHeld_ && s->group == AudioGroup::World);
+
+  for (Voice& v : interfaceVoices_) v.position += dt;
+  std::erase_if(interfaceVoices_, [](const Voice& v) { return v.position >= v.clip->length(); });
+  for (Voice& v : pendingInterface_) {
+    auto& started = interfaceStartedThisFrame_;
+    if (std::find(started.begin(), started.end(), v.clip->id()) != started.end()) continue;
+    started.push_back(v.clip->id());  // two clicks in one frame are one click
+    v.id = NextVoiceId();
+    interfaceVoices_.push_back(std::move(v));
+  }
+  pendingInterface_.clear();
+  interfaceStartedThisFrame_.clear();
+
+  backend_->Render({sources_, interfaceVoices_});
 }
 
 void AudioModule::OnSceneUnloaded() {}

@@ -44,6 +44,19 @@ std::shared_ptr<void> LoadClipAsset(const std::string& text, std::string& error)
   return ClipLibrary::Get(name);
 }
 
+std::string ReadGroup(AudioSource& s, const std::string& json) {
+  auto v = nlohmann::json::parse(json, nullptr, false);
+  if (v.is_string()) {
+    for (AudioGroup g : {AudioGroup::World, AudioGroup::Interface, AudioGroup::Music}) {
+      if (v.get<std::string>() == AudioGroupName(g)) {
+        s.group = g;
+        return "";
+      }
+    }
+  }
+  return "expected \"world\", \"interface\" or \"music\"";
+}
+
 const bool g_clipKind [[maybe_unused]] = [] {
   AssetRegistry::AddKind(AudioClip::kAssetKind, LoadClipAsset);
   return true;
@@ -55,6 +68,14 @@ AudioModule* ModuleOf(const Component& c) {
 
 }  // namespace
 
+const char* AudioGroupName(AudioGroup group) {
+  switch (group) {
+    case AudioGroup::Interface: return "interface";
+    case AudioGroup::Music: return "music";
+    default: return "world";
+  }
+}
+
 void AudioSource::Reflect(ClassBuilder<AudioSource>& b) {
   b.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
@@ -64,7 +85,8 @@ void AudioSource::Reflect(ClassBuilder<AudioSource>& b) {
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatialBlend", &AudioSource::spatialBlend, "0 = 2D, 1 = 3D")
       .Field("minDistance", &AudioSource::minDistance)
-      .Field("maxDistance", &AudioSource::maxDistance);
+      .Field("maxDistance", &AudioSource::maxDistance)
+      .CustomField("group", &AudioSource::group, ReadGroup);
   b.Op("Play", &AudioSource::Play).Op("Stop", &AudioSource::Stop).Op("Pause", &AudioSource::Pause);
   b.Op("UnPause", &AudioSource::UnPause);
 }
@@ -72,7 +94,7 @@ void AudioSource::Reflect(ClassBuilder<AudioSource>& b) {
 void AudioSource::Play() {
   // A disabled source stays silent, as the player would hear it.
   if (!clip || !isLive()) return;
-  ModuleOf(*this);
+  ModuleOf(*this)->NoteStarted(*this, *clip);
   playing_ = true;
   paused_ = false;
   position_ = 0;
@@ -101,14 +123,14 @@ void AudioSource::UnPause() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
   if (!oneShot || !isLive() || oneShot->length() <= 0) return;
-  ModuleOf(*this);
+  ModuleOf(*this)->NoteStarted(*this, *oneShot);
   oneShots_.push_back({std::move(oneShot), volumeScale, 0.0, NextOneShotId()});
 }
 
 bool AudioSource::isPlaying() const { return mainPlaying() || !oneShots_.empty(); }
 
 float AudioSource::effectiveVolume() const {
-  if (mute) return 0.0f;
+  if (mute || AudioListener::groupMuted(group)) return 0.0f;
   float v = std::isfinite(volume) ? volume : 0.0f;
   return std::clamp(v, 0.0f, 1.0f);
 }
@@ -135,7 +157,9 @@ void AudioSource::OnDestroy() {
   if (auto* m = gameObject().engine().FindModule<AudioModule>()) m->Forget(*this);
 }
 
-void AudioSource::Advance(float realDt) {
+void AudioSource::Advance(float realDt, bool held) {
+  held_ = held;
+  if (held) return;
   double step = static_cast<double>(realDt) * (std::isfinite(pitch) ? std::max(pitch, 0.0f) : 0.0f);
   if (playing_ && !paused_) {
     double len = clip ? clip->length() : 0.0;

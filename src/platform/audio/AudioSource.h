@@ -1,8 +1,10 @@
 // A sound emitter on a scene object: a clip with volume, pitch, mute, loop and
 // play-on-start, plus fire-and-forget one-shots. Playback position is tracked
 // here, on unscaled (real) frame time times the pitch, so playing/stopped
-// reads the same with a sound device or on the silent backend, and sounds
-// keep going while a dialog freezes game time — as they do on a real device.
+// reads the same with a sound device or on the silent backend. Each source
+// belongs to a group: world sounds hold their place while game time is
+// stopped (see AudioModule), interface sounds and music play on, and the
+// player's settings mute music or the rest by group.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,10 @@
 
 namespace eng {
 
+// Scene field "group": "world" (the default), "interface" or "music".
+enum class AudioGroup { World, Interface, Music };
+const char* AudioGroupName(AudioGroup group);
+
 class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;  // scene field "clip": a clip name
@@ -25,6 +31,7 @@ class AudioSource : public Component {
   bool playOnAwake = true;          // plays when enabled (start and every re-enable)
   float spatialBlend = 0.0f;        // 0: 2D, 1: positioned in the world
   float minDistance = 1.0f, maxDistance = 500.0f;
+  AudioGroup group = AudioGroup::World;
 
   static void Reflect(ClassBuilder<AudioSource>& b);
 
@@ -45,16 +52,20 @@ class AudioSource : public Component {
   // Bumped whenever Play/Stop/Pause/UnPause changes the main voice; the mixer
   // compares it to know when to restart its device voice.
   std::uint64_t playSerial() const { return serial_; }
-  // Effective gain sent to the device: 0 when muted.
+  // Effective gain sent to the device: 0 when muted, or when the player's
+  // settings mute this source's group.
   float effectiveVolume() const;
+  // Held in place by the mixer this frame (a world sound while time is stopped).
+  bool held() const { return held_; }
 
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Called by the audio module once per frame with unscaled frame time.
-  void Advance(float realDt);
+  // Called by the audio module once per frame with unscaled frame time; a
+  // held source keeps its place (and its one-shots theirs).
+  void Advance(float realDt, bool held);
 
   struct OneShot {
     std::shared_ptr<AudioClip> clip;
@@ -69,6 +80,7 @@ class AudioSource : public Component {
   bool started_ = false;
   bool playing_ = false;
   bool paused_ = false;
+  bool held_ = false;
   double position_ = 0;
   std::uint64_t serial_ = 0;
   std::vector<OneShot> oneShots_;

@@ -3,8 +3,8 @@
 // made seamless by construction: every partial and modulation completes a
 // whole number of periods in the loop, filtered noise is run round the loop
 // twice so the filter state at the seam matches, and timed events (blade
-// slaps, track clanks) wrap around the end. A table-driven sine keeps the
-// whole set well under a few milliseconds of work.
+// slaps, track clanks, notes) wrap around the end. Nothing is built until a
+// clip is first heard (see AudioClip's deferred form).
 #include "platform/audio/ClipLibrary.h"
 
 #include <algorithm>
@@ -14,175 +14,14 @@
 #include <functional>
 #include <map>
 
+#include "platform/audio/Soundtrack.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 
 namespace eng {
 namespace {
 
-constexpr int kFxRate = 22050;     // effects and engines: little energy above 8 kHz
-constexpr int kMusicRate = 44100;  // jingles and the click keep their sparkle
-constexpr double kTau = 6.283185307179586;
-
-// ---- building blocks -------------------------------------------------------
-
-constexpr int kSineSize = 4096;
-
-const float* SineTable() {
-  static const std::array<float, kSineSize + 1> table = [] {
-    std::array<float, kSineSize + 1> t{};
-    for (int i = 0; i <= kSineSize; ++i) t[i] = static_cast<float>(std::sin(kTau * i / kSineSize));
-    return t;
-  }();
-  return table.data();
-}
-
-// Sine of a phase given in cycles; linear interpolation in a 4096-entry table
-// is accurate to about 3e-7, far below 16-bit resolution.
-float Osc(double cycles) {
-  const float* table = SineTable();
-  double frac = cycles - std::floor(cycles);
-  double pos = frac * kSineSize;
-  int i = static_cast<int>(pos);
-  if (i >= kSineSize) i = kSineSize - 1;
-  float t = static_cast<float>(pos - i);
-  return table[i] + (table[i + 1] - table[i]) * t;
-}
-
-// Phase in cycles of a whole-hertz tone at sample i, computed in integers so
-// the tone repeats exactly every `rate` samples whatever the loop length.
-double WholeHzCycles(std::int64_t hz, std::int64_t i, int rate) {
-  return static_cast<double>((hz * i) % rate) / rate;
-}
-
-// xorshift32: tiny, fast and the same on every platform.
-struct Noise {
-  std::uint32_t s;
-  explicit Noise(std::uint32_t seed) : s(seed ? seed : 1u) {}
-  float Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s >> 8) * (2.0f / 16777216.0f) - 1.0f;
-  }
-};
-
-struct LowPass {
-  float a = 1.0f, y = 0.0f;
-  void Set(double hz, int rate) { a = static_cast<float>(1.0 - std::exp(-kTau * hz / rate)); }
-  float Process(float x) {
-    y += a * (x - y);
-    return y;
-  }
-};
-
-// Band-pass biquad with 0 dB at the centre.
-struct BandPass {
-  float b0 = 0, b2 = 0, a1 = 0, a2 = 0;
-  float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  void Set(double hz, double q, int rate) {
-    double w = kTau * hz / rate;
-    double alpha = std::sin(w) / (2.0 * q);
-    double a0 = 1.0 + alpha;
-    b0 = static_cast<float>(alpha / a0);
-    b2 = static_cast<float>(-alpha / a0);
-    a1 = static_cast<float>(-2.0 * std::cos(w) / a0);
-    a2 = static_cast<float>((1.0 - alpha) / a0);
-  }
-  float Process(float x) {
-    float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
-std::vector<float> Buffer(int rate, double seconds) {
-  return std::vector<float>(static_cast<std::size_t>(std::lround(rate * seconds)), 0.0f);
-}
-
-double Seconds(std::size_t i, int rate) { return static_cast<double>(i) / rate; }
-
-void Normalise(std::vector<float>& x, float peak) {
-  float m = 0.0f;
-  for (float v : x) m = std::max(m, std::fabs(v));
-  if (m <= 0.0f) return;
-  float g = peak / m;
-  for (float& v : x) v *= g;
-}
-
-// One-shots start and end at silence so neither edge clicks.
-void FadeEdges(std::vector<float>& x, int rate, double inSeconds, double outSeconds) {
-  std::size_t in = std::min(x.size(), static_cast<std::size_t>(inSeconds * rate));
-  std::size_t out = std::min(x.size(), static_cast<std::size_t>(outSeconds * rate));
-  for (std::size_t i = 0; i < in; ++i) x[i] *= static_cast<float>(i) / static_cast<float>(in);
-  for (std::size_t i = 0; i < out; ++i) {
-    float g = static_cast<float>(i) / static_cast<float>(out);
-    x[x.size() - 1 - i] *= g * g;
-  }
-}
-
-std::vector<float> WhiteNoise(std::size_t n, std::uint32_t seed) {
-  Noise rng(seed);
-  std::vector<float> x(n);
-  for (float& v : x) v = rng.Next();
-  return x;
-}
-
-// Runs a filter over a loop twice and keeps the second pass: the state the
-// filter carries into sample 0 is then the one it had leaving the last
-// sample, so the filtered loop has no seam.
-template <class Filter>
-std::vector<float> FilterCircular(const std::vector<float>& in, Filter filter) {
-  for (float v : in) filter.Process(v);
-  std::vector<float> out(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) out[i] = filter.Process(in[i]);
-  return out;
-}
-
-// Adds an event into a loop, wrapping past the end back to the start.
-void AddWrapped(std::vector<float>& loop, std::size_t start, const std::vector<float>& event, float gain) {
-  for (std::size_t i = 0; i < event.size(); ++i) loop[(start + i) % loop.size()] += event[i] * gain;
-}
-
-// A sum of whole-hertz harmonics of `baseHz`; periodic in every whole-second loop.
-struct Harmonics {
-  int baseHz;
-  std::vector<float> amps;
-  std::vector<float> phases;
-  float At(std::int64_t i, int rate) const {
-    float sum = 0.0f;
-    for (std::size_t k = 0; k < amps.size(); ++k) {
-      auto hz = static_cast<std::int64_t>(baseHz) * static_cast<std::int64_t>(k + 1);
-      sum += amps[k] * Osc(WholeHzCycles(hz, i, rate) + phases[k]);
-    }
-    return sum;
-  }
-};
-
-// Harmonic k (1-based) gets `strong` weight when it is a multiple of
-// `emphasis` (the firing or blade-pass order), `weak` otherwise, both rolled
-// off as k^-rolloff; phases are random but fixed so the wave sounds rough.
-Harmonics EngineHarmonics(int baseHz, int count, int emphasis, float strong, float weak, float rolloff,
-                          std::uint32_t seed) {
-  Harmonics h{baseHz, {}, {}};
-  Noise rng(seed);
-  for (int k = 1; k <= count; ++k) {
-    float w = (k % emphasis == 0) ? strong : weak;
-    h.amps.push_back(w / std::pow(static_cast<float>(k), rolloff));
-    h.phases.push_back(0.5f + 0.5f * rng.Next());
-  }
-  return h;
-}
-
-// A smooth pulse once per cycle of a whole-hertz rate, sharper for larger powers.
-float Pulse(std::int64_t hz, std::int64_t i, int rate, int power) {
-  float p = 0.5f + 0.5f * Osc(WholeHzCycles(hz, i, rate));
-  float r = 1.0f;
-  for (int k = 0; k < power; ++k) r *= p;
-  return r;
-}
+using namespace synth;
 
 // ---- one-shots --------------------------------------------------------------
 
@@ -291,11 +130,6 @@ std::vector<float> Click() {
 
 // ---- loops ------------------------------------------------------------------
 
-std::vector<float> LowNoiseLoop(std::size_t n, std::uint32_t seed, double hz, int rate) {
-  LowPass lp;
-  lp.Set(hz, rate);
-  return FilterCircular(WhiteNoise(n, seed), lp);
-}
 
 // An engine loop at the effects rate: a harmonic series for the mechanism and
 // low-passed noise for the air, combined per sample by `mix(tone, noise, n)`
@@ -476,30 +310,44 @@ std::vector<float> Lose() {
 
 // ---- the table ----------------------------------------------------------------
 
+// Each recipe states its length, so a clip's length (and every source's
+// playing/stopped state) is known without building it.
 struct Recipe {
   const char* name;
   int rate;
+  double seconds;
   std::function<std::vector<float>()> build;
 };
 
 const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> recipes = {
-      {"gunshot", kFxRate, Gunshot},
-      {"rocket", kFxRate, Rocket},
-      {"explosion", kFxRate, Explosion},
-      {"footstep_left", kFxRate, [] { return Footstep(0xF00Du, 95, 1400); }},
-      {"footstep_right", kFxRate, [] { return Footstep(0xFEE7u, 85, 1200); }},
-      {"click", kMusicRate, Click},
-      {"car_engine", kFxRate, CarEngine},
-      {"tank_engine", kFxRate, TankEngine},
-      {"heli_rotor", kFxRate, HeliRotor},
-      {"plane_engine", kFxRate, PlaneEngine},
-      {"win", kMusicRate, Win},
-      {"lose", kMusicRate, Lose},
+      {"gunshot", kFxRate, 0.5, Gunshot},
+      {"rocket", kFxRate, 1.5, Rocket},
+      {"explosion", kFxRate, 2.2, Explosion},
+      {"footstep_left", kFxRate, 0.18, [] { return Footstep(0xF00Du, 95, 1400); }},
+      {"footstep_right", kFxRate, 0.18, [] { return Footstep(0xFEE7u, 85, 1200); }},
+      {"click", kMusicRate, 0.05, Click},
+      {"car_engine", kFxRate, 1.0, CarEngine},
+      {"tank_engine", kFxRate, 2.0, TankEngine},
+      {"heli_rotor", kFxRate, 1.0, HeliRotor},
+      {"plane_engine", kFxRate, 1.0, PlaneEngine},
+      {"win", kMusicRate, 1.5, Win},
+      {"lose", kMusicRate, 1.9, Lose},
+      {"music_menu", soundtrack::kRate, soundtrack::kMenuMusicSeconds, soundtrack::MenuMusic},
+      {"music_mission", soundtrack::kRate, soundtrack::kMissionMusicSeconds, soundtrack::MissionMusic},
+      {"amb_wind", soundtrack::kRate, soundtrack::kWindSeconds, soundtrack::Wind},
+      {"amb_sea", soundtrack::kRate, soundtrack::kSeaSeconds, soundtrack::Sea},
+      {"amb_birds", soundtrack::kRate, soundtrack::kBirdsSeconds, soundtrack::Birds},
+      {"amb_engines", soundtrack::kRate, soundtrack::kEnginesSeconds, soundtrack::Engines},
   };
   return recipes;
 }
 
+std::size_t SampleCount(const Recipe& r) { return static_cast<std::size_t>(std::lround(r.rate * r.seconds)); }
+
+// The process-wide set: every clip exists (deferred) from the first look-up,
+// and each is synthesised once, when first heard; scene loads come and go
+// without touching it.
 struct SharedSet {
   std::vector<std::string> names;
   std::map<std::string, std::shared_ptr<AudioClip>> clips;
@@ -510,7 +358,7 @@ const SharedSet& Shared() {
     SharedSet s;
     for (const Recipe& r : Recipes()) {
       s.names.emplace_back(r.name);
-      s.clips[r.name] = std::make_shared<AudioClip>(r.name, r.rate, r.build());
+      s.clips[r.name] = std::make_shared<AudioClip>(r.name, r.rate, SampleCount(r), r.build);
     }
     return s;
   }();
@@ -531,11 +379,19 @@ std::shared_ptr<AudioClip> ClipLibrary::Get(const std::string& name) {
 
 const std::vector<std::string>& ClipLibrary::Names() { return Shared().names; }
 
-void ClipLibrary::Preload() { Shared(); }
+int ClipLibrary::SynthesisedCount() {
+  int n = 0;
+  for (const auto& [name, clip] : Shared().clips) n += clip->ready() ? 1 : 0;
+  return n;
+}
 
 std::shared_ptr<AudioClip> ClipLibrary::Synthesise(const std::string& name) {
   for (const Recipe& r : Recipes()) {
-    if (name == r.name) return std::make_shared<AudioClip>(r.name, r.rate, r.build());
+    if (name == r.name) {
+      auto clip = std::make_shared<AudioClip>(r.name, r.rate, SampleCount(r), r.build);
+      clip->Prepare();
+      return clip;
+    }
   }
   return nullptr;
 }

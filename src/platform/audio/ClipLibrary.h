@@ -1,7 +1,8 @@
 // The game's sounds, synthesised from code on first use (nothing is shipped or
 // downloaded). One shared, immutable set per process: clips are pure data and
 // deterministic, so a global look-up by name is safe and spares every caller
-// from threading a library object through.
+// from threading a library object through. A clip handed out is deferred: it
+// knows its length at once and makes its samples when first read.
 #pragma once
 
 #include <memory>
@@ -18,8 +19,8 @@ class ClipLibrary {
   static std::shared_ptr<AudioClip> Get(const std::string& name);
   // Every clip name, in a fixed order.
   static const std::vector<std::string>& Names();
-  // Builds the shared set now, so the first Get in play does not pay for it.
-  static void Preload();
+  // How many of the shared clips have been synthesised so far.
+  static int SynthesisedCount();
   // A freshly built clip, independent of the shared set; nullptr when unknown.
   static std::shared_ptr<AudioClip> Synthesise(const std::string& name);
 };

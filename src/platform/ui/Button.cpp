@@ -1,7 +1,11 @@
 // Button presses: scene bindings first, then code listeners, each call
-// guarded so one broken target never stops the rest.
+// guarded so one broken target never stops the rest; every press also
+// clicks, through the mixer's interface voice, so no scene has to wire a
+// sound to each button (a handler that plays the click itself is heard once).
 #include "platform/ui/Button.h"
 
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UIModule.h"
 
@@ -31,6 +35,7 @@ void Button::Click() {
   InvokeUIBindings(onClick, gameObject(), "onClick");
   auto listeners = listeners_;
   for (auto& l : listeners) gameObject().engine().SafeCall(*this, "onClick", [&] { l(); });
+  gameObject().engine().Module<AudioModule>().PlayInterface(ClipLibrary::Get("click"));
 }
 
 Color Button::currentTint() const {

@@ -95,8 +95,9 @@ TEST_F(AudioSourceTest, PlayingFollowsClipLengthPitchAndLoop) {
   }
 }
 
-TEST_F(AudioSourceTest, SoundsRunOnRealTimeWhileTheGameIsPaused) {
+TEST_F(AudioSourceTest, InterfaceSoundsRunOnRealTimeWhileTheGameIsPaused) {
   AudioSource& s = MakeSource("click");
+  s.group = AudioGroup::Interface;
   engine.Step(kFrame);
   engine.SetTimeScale(0);
   s.Play();
