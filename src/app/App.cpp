@@ -20,6 +20,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
+#include "ui/SettingsPanel.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ int RunGame(const AppOptions& opt) {
   eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
   eng::Store::SetCurrent(&store);
   if (opt.level >= 0) store.SetInt("CurrentLevel", opt.level);
+  // The player's music and sound switches hold from the first scene on.
+  SettingsPanel::ApplyStored();
 
   TraceWriter trace;
   if (!opt.trace.empty()) {

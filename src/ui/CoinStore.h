@@ -18,6 +18,10 @@ inline constexpr const char* gunLevel = "gunLevel";
 inline constexpr const char* showHelp = "showHelp";
 inline constexpr const char* GameStarted = "GameStarted";
 inline constexpr const char* IsFirstTime = "IsFirstTime";
+// The settings switches, 1 when switched off: a fresh store reads 0, all on.
+inline constexpr const char* MusicOff = "MusicOff";
+inline constexpr const char* SoundOff = "SoundOff";
+inline constexpr const char* VibrateOff = "VibrateOff";
 }  // namespace keys
 
 class CoinStore {

@@ -1,7 +1,8 @@
 // The front scenes as a player meets them: the real assets/scenes files for
 // the splash, consent, main menu and level selection, copied with the real
-// build list into a temp assets folder beside a one-object stand-in for the
-// mission, so a menu test never depends on the state of the mission scene.
+// build list (and the settings panel they include) into a temp assets folder
+// beside a one-object stand-in for the mission, so a menu test never depends
+// on the state of the mission scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ class Install {
     for (const char* f : {"build.json", "Splash.json", "Consent.json", "MainMenu.json", "LevelSelection.json"})
       std::filesystem::copy_file(src / "assets/scenes" / f, scenes / f);
     std::filesystem::copy_file(src / "tests/data/menus/GamePlay.json", scenes / "GamePlay.json");
+    // The main menu includes the settings panel from the interface folder.
+    std::filesystem::create_directories(dir_ / "ui");
+    std::filesystem::copy_file(src / "assets/ui/SettingsPanel.json", dir_ / "ui/SettingsPanel.json");
     SetAssetsDir(dir_.string());
     SceneManager::ReloadBuildList();
     storePath = (dir_ / "store.json").string();

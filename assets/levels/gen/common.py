@@ -58,7 +58,18 @@ def player_positions(poses):
     return obj("PlayerPositions", children=[obj("Pos%d" % i, p[:3], [0, p[3], 0]) for i, p in enumerate(poses)])
 
 
-def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None):
+# The ambience bed of each level (by level number): "amb_wind", "amb_sea",
+# "amb_birds" or "amb_engines", at the volume that sits under the action. A
+# level module may pass its own to level_root.
+AMBIENCE = {1: "amb_sea", 2: "amb_wind", 3: "amb_birds", 4: "amb_engines", 5: "amb_engines",
+            6: "amb_wind", 7: "amb_wind", 8: "amb_engines", 9: "amb_birds", 10: "amb_sea"}
+AMBIENCE_VOLUME = {"amb_wind": 0.45, "amb_sea": 0.5, "amb_birds": 0.5, "amb_engines": 0.4}
+def ambience(clip):
+    # A world sound: it waits with the world while time is stopped.
+    return obj("Ambience", comps=[{"class": "AudioSource", "fields": {
+        "clip": clip, "loop": True, "volume": AMBIENCE_VOLUME[clip]}}])
+
+def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None, ambience_clip=None):
     # Labels wrap to their box, so briefings are written as plain sentences.
     stages = stages or ["@/player/PlayerCharacter"]
     return {"objects": [obj("Level%d" % n, active=False, comps=[
@@ -66,7 +77,7 @@ def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None
         {"class": "LevelObjectives", "fields": {"Objectives": ["@./" + o["name"] for o in objectives],
                                                 "Mission": mission, "MissionTime": time}}],
         children=[obj("Environment", comps=[{"class": "CombineChildren"}], children=env),
-                  player_positions(poses)] + (extra or []) + objectives)]}
+                  player_positions(poses), ambience(ambience_clip or AMBIENCE[n])] + (extra or []) + objectives)]}
 
 def marker(color):
     return {"class": "MiniMapMarker", "fields": {"color": color}}

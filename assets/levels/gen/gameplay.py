@@ -2,6 +2,11 @@
 # level includes and the interface canvas.
 from gen.common import *
 
+def settings_fields(root):
+    return {"panel": "@/" + root, "musicLabel": "@/%s/Box/MusicBtn/Label|Text" % root,
+            "soundLabel": "@/%s/Box/SoundBtn/Label|Text" % root, "vibrateLabel": "@/%s/Box/VibrateBtn/Label|Text" % root,
+            "quitBtn": "@/%s/Box/QuitBtn" % root, "closeBtn": "@/%s/Box/CloseBtn|RectTransform" % root}
+
 def build():
     inc = lambda p: {"include": p}
     templates = ["templates/Combat.json", "templates/Pickups.json", "templates/Vehicles.json", "templates/Aircraft.json"]
@@ -31,9 +36,14 @@ def build():
         obj("GameManager", comps=[{"class": "GameManager", "fields": gmf},
                                   {"class": "Timer", "fields": {"timeSlider": "@/Canvas/TimeSlider|Slider"}},
                                   {"class": "UIManager1", "fields": ui},
-                                  {"class": "AudioSource", "fields": {"clip": "click", "playOnAwake": False}},
+                                  {"class": "AudioSource", "fields": {"clip": "click", "playOnAwake": False,
+                                                                      "group": "interface"}},
                                   {"class": "SendMsgAndroidUtil"}],
-            children=[obj("Music", comps=[{"class": "AudioSource", "fields": {"loop": True, "volume": 0.4}}])]),
+            children=[obj("Music", comps=[{"class": "AudioSource", "fields": {
+                "clip": "music_mission", "loop": True, "volume": 0.4, "group": "music"}}])]),
+        # Always live, so the stored settings apply from the first frame; its
+        # panel sits in the pause dialog.
+        obj("Settings", comps=[{"class": "SettingsPanel", "fields": settings_fields("Canvas/PauseDialog/SettingsPanel")}]),
         obj("Main Camera", [0, 3, -6], tag="MainCamera", comps=[
             {"class": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 400}},
             {"class": "AudioListener"},

@@ -157,6 +157,15 @@ bool Application::isHeadless() {
   if (S().headless) return *S().headless;
   return !VideoUp();
 }
+
+bool Application::canQuit() {
+#ifdef __ANDROID__
+  return false;
+#else
+  return true;
+#endif
+}
+
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 
 void Application::ApplyToWindow() {

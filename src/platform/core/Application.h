@@ -43,6 +43,9 @@ class Application {
   // in an input script, the game's own quit).
   static void Quit();
   static bool quitRequested();
+  // True where the game may offer its own quit button: the desktop. A phone
+  // app is left through the system, never by the app closing itself.
+  static bool canQuit();
 
   // Headless unless set otherwise: by default true when SDL's video subsystem
   // is not initialised (no window), so tests can never spawn a browser.
