@@ -174,7 +174,8 @@ TEST(AudioClipAssetTest, SceneFilesNameClipsFromTheLibrary) {
 TEST(ClipLibraryNamesTest, EveryGameSoundIsThere) {
   const auto& names = ClipLibrary::Names();
   for (const char* n : {"gunshot", "rocket", "explosion", "footstep_left", "footstep_right", "click", "car_engine",
-                        "tank_engine", "heli_rotor", "plane_engine", "win", "lose"})
+                        "tank_engine", "heli_rotor", "plane_engine", "win", "lose", "music_menu", "music_mission",
+                        "amb_wind", "amb_sea", "amb_birds", "amb_engines"})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
 }
 
