@@ -48,12 +48,6 @@ void SettingsPanel::ShowLabels() {
   if (vibrateLabel) vibrateLabel->SetText(Label("VIBRATION", vibrateOn()));
 }
 
-void SettingsPanel::Switch(const char* key, bool on) {
-  CoinStore::Set(key, on ? 0 : 1);
-  CoinStore::Save();
-  ApplyStored();
-}
-
 void SettingsPanel::OpenSetting() {
   SetActive(panel, true);
   ShowLabels();
@@ -65,26 +59,18 @@ void SettingsPanel::CloseSetting() {
   if (auto* host = Host()) host->ClickOpenSettingBtn(false);
 }
 
-void SettingsPanel::ToggleMusic() {
-  const bool on = !musicOn();
-  Switch(keys::MusicOff, on);
+void SettingsPanel::Flip(const char* key, bool (*isOn)(), void (SendMsgAndroidUtil::*tell)(bool)) {
+  const bool on = !isOn();
+  CoinStore::Set(key, on ? 0 : 1);
+  CoinStore::Save();
+  ApplyStored();
   ShowLabels();
-  if (auto* host = Host()) host->ClickBgMusicBtn(on);
+  if (auto* host = Host()) (host->*tell)(on);
 }
 
-void SettingsPanel::ToggleSound() {
-  const bool on = !soundOn();
-  Switch(keys::SoundOff, on);
-  ShowLabels();
-  if (auto* host = Host()) host->ClickAudioBtn(on);
-}
-
-void SettingsPanel::ToggleVibrate() {
-  const bool on = !vibrateOn();
-  Switch(keys::VibrateOff, on);
-  ShowLabels();
-  if (auto* host = Host()) host->ClickVibrateBtn(on);
-}
+void SettingsPanel::ToggleMusic() { Flip(keys::MusicOff, musicOn, &SendMsgAndroidUtil::ClickBgMusicBtn); }
+void SettingsPanel::ToggleSound() { Flip(keys::SoundOff, soundOn, &SendMsgAndroidUtil::ClickAudioBtn); }
+void SettingsPanel::ToggleVibrate() { Flip(keys::VibrateOff, vibrateOn, &SendMsgAndroidUtil::ClickVibrateBtn); }
 
 void SettingsPanel::QuitGame() {
   if (!eng::Application::canQuit()) return;

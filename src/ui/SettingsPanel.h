@@ -17,6 +17,8 @@ template <class C> class ClassBuilder;
 
 namespace game {
 
+class SendMsgAndroidUtil;
+
 class SettingsPanel : public eng::Component {
  public:
   eng::Ref<eng::Transform> panel;  // the panel root, shown by OpenSetting
@@ -48,7 +50,8 @@ class SettingsPanel : public eng::Component {
 
  private:
   void ShowLabels();
-  static void Switch(const char* key, bool on);
+  // Flips one switch: stored and saved, applied, shown, told to the host.
+  void Flip(const char* key, bool (*isOn)(), void (SendMsgAndroidUtil::*tell)(bool));
 };
 
 }  // namespace game

@@ -276,7 +276,7 @@ class OpenAlBackend : public AudioBackend {
       } else {
         continue;
       }
-      alSourcef(s, AL_GAIN, groupGain * std::clamp(voice.volume, 0.0f, 1.0f));
+      alSourcef(s, AL_GAIN, groupGain * std::clamp(voice.volumeScale, 0.0f, 1.0f));
       keep[voice.id] = s;
     }
     for (auto& [id, s] : interface_) StopSource(s);

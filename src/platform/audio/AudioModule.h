@@ -17,13 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 
 namespace eng {
 
 class AudioBackend;
-class AudioClip;
-class AudioSource;
 
 class AudioModule : public EngineModule {
  public:
@@ -68,12 +67,8 @@ class AudioModule : public EngineModule {
   // Sources report each clip they start (for the interface voice's dedup).
   void NoteStarted(const AudioSource& source, const AudioClip& clip);
 
-  struct Voice {
-    std::shared_ptr<AudioClip> clip;
-    float volume = 1.0f;
-    double position = 0;
-    std::uint64_t id = 0;
-  };
+  // An interface voice is a one-shot of no source.
+  using Voice = AudioSource::OneShot;
   const std::vector<Voice>& interfaceVoices() const { return interfaceVoices_; }
 
  private:
