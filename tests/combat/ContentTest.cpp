@@ -191,6 +191,39 @@ TEST(CombatContent, ATapDoesNotSwingTheViewButAHeldTurnDoes) {
   EXPECT_LT(fastest, 150) << "degrees per second: the view turns, it does not swing";
 }
 
+// Damage shows on the screen as a red edge that fades: drawn, not only
+// computed. Without a shooter seen, every edge reddens.
+TEST(CombatContent, DamageReddensTheScreenEdge) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  ContentWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  WindowOptions o;
+  o.title = "damage edge";
+  o.hidden = true;
+  o.vsync = false;
+  if (!Window::Open(w.engine, o)) GTEST_SKIP() << "no GL context here";
+  // Redness of the middle of the left edge, and of the screen's centre.
+  auto redness = [&](int x, int y) {
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(Window::ReadPixels(rgba, width, height));
+    if (rgba.empty()) return 0;
+    const int px = x < 0 ? width + x : x, py = y < 0 ? height / 2 : y;
+    const unsigned char* p = &rgba[(static_cast<size_t>(py) * width + px) * 4];
+    return static_cast<int>(p[0]) - (static_cast<int>(p[1]) + static_cast<int>(p[2])) / 2;
+  };
+  w.RunFor(0.5);
+  const int before = redness(2, -1);
+  w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>()->ReducePlayerHealth(10);
+  w.RunFor(0.1);
+  EXPECT_GT(redness(2, -1) - before, 40) << "the left edge reddens";
+  EXPECT_GT(redness(-3, -1) - before, 40) << "the right edge too";
+  w.RunFor(1.0);
+  EXPECT_LT(redness(2, -1) - before, 5) << "and fades";
+  Window::Close();
+}
+
 // Aim mode as the player sees it; writes the frame for a look by eye.
 TEST(CombatContent, AimModeScreenshot) {
   const char* display = std::getenv("DISPLAY");
