@@ -10,7 +10,8 @@ PACKAGES=(
   libbullet-dev
   libopenal-dev
   nlohmann-json3-dev
-  libstb-dev fonts-dejavu-core
+  libstb-dev
+  openjdk-17-jdk-headless
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -14,7 +15,11 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "host/ReciveAndroidMsgUtil.h"
+#include "host/SendMsgAndroidUtil.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostInbox.h"
+#include "platform/host/JavaHost.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
@@ -24,10 +29,37 @@
 
 namespace game {
 
+namespace {
+
+// What a run leaves in process-wide state. A Java host may run the game
+// again in the same process (the phone brings the activity back), and that
+// run must start as fresh as a new process would.
+// The bridge object goes with it, on the game thread, so a Java host gets
+// its global reference back when the run ends.
+void ForgetProcessState() {
+  eng::Application::Reset();
+  SendMsgAndroidUtil::ResetStatics();
+  ReciveAndroidMsgUtil::ResetStatics();
+}
+
+// Registered when the library loads, so NativeGame.run finds the game.
+const bool kHostedMain [[maybe_unused]] = (eng::JavaHost::SetMain(&Main), true);
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  AppOptions options;
+  int code = ParseOptions(argc, argv, options, std::cout, std::cerr);
+  if (code >= 0) return code;
+  return RunGame(options);
+}
+
 int RunGame(const AppOptions& opt) {
+  ForgetProcessState();
   eng::Engine engine;
   if (opt.seed) engine.Seed(*opt.seed);
   eng::Application::SetHeadless(opt.headless);
+  engine.Module<eng::HostInbox>();
 
   eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
   eng::Store::SetCurrent(&store);
@@ -36,6 +68,19 @@ int RunGame(const AppOptions& opt) {
   SettingsPanel::ApplyStored();
 
   TraceWriter trace;
+  // Every way out of the run, early or not, unhooks the trace, closes the
+  // window and forgets the run's process-wide state before the trace and the
+  // store go away.
+  struct RunEnd {
+    eng::Store& store;
+    ~RunEnd() {
+      ForgetProcessState();
+      eng::Log::SetListener({});
+      eng::Host::SetObserver({});
+      store.SetObserver({});
+      eng::Window::Close();
+    }
+  } runEnd{store};
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace)) return 1;
     store.SetObserver([&trace](const std::string& what, const std::string& key, int value) {
@@ -46,8 +91,10 @@ int RunGame(const AppOptions& opt) {
                                     const std::string& text) { trace.OnHost(what, target, method, text); });
   }
 
+  // Inside a Java VM the host is that VM unless the command line says otherwise.
+  const std::string hostSetting = !opt.host.empty() ? opt.host : eng::JavaHost::InsideJvm() ? "jni" : "none";
   std::string hostError;
-  if (!eng::Host::Configure(opt.host, hostError)) {
+  if (!eng::Host::Configure(hostSetting, hostError)) {
     eng::Log::Error("host: " + hostError);
     return 1;
   }
@@ -128,11 +175,6 @@ int RunGame(const AppOptions& opt) {
   // Progress written since the game's last save (a win, the next-level
   // choice) survives a normal quit, as it does on the phone.
   store.Save();
-  eng::Log::SetListener({});
-  eng::Host::SetObserver({});
-  store.SetObserver({});
-  eng::Window::Close();
-  eng::Store::SetCurrent(nullptr);
   return code;
 }
 

@@ -10,4 +10,8 @@ namespace game {
 // not start (the first scene, the store or the input script failed).
 int RunGame(const AppOptions& options);
 
+// The whole program: the command line, then the run. The executable's main
+// and a Java host's NativeGame.run both come here.
+int Main(int argc, char** argv);
+
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "platform/host/Host.h"
+
 namespace game {
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
@@ -35,12 +37,15 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
   app.add_option("--trace", out.trace, "Write one JSON state line per frame to this file");
   app.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file (needs a window)");
   app.add_option("--host", out.host,
-                 "Host stand-in: none; log:FILE to append each host action string; test to record them "
-                 "(the trace shows them) and take messages from the input script")
+                 "Host: none; log:FILE to append each host action string; test to record them (the trace "
+                 "shows them) and take messages from the input script; jni:CLASS for objects of the Java "
+                 "class CLASS when a Java VM runs the game (the default there takes the class from "
+                 "assets/host.json)")
       ->check([](const std::string& v) -> std::string {
         if (v == "none" || v == "test") return "";
         if (v.rfind("log:", 0) == 0 && v.size() > 4) return "";
-        return "must be none, test or log:FILE";
+        if (v.rfind("jni:", 0) == 0) return eng::Host::CheckJavaClassName(v.substr(4));
+        return "must be none, test, log:FILE or jni:CLASS";
       });
   app.add_flag("--autoplay", out.autoplay,
                "Let the bot play the level (--level, else the stored one) and print the result");

@@ -19,7 +19,7 @@ struct AppOptions {
   std::string inputScript;
   std::string trace;
   std::string screenshot;
-  std::string host = "none";
+  std::string host;          // empty: "jni" inside a Java VM, else "none"
   std::optional<std::uint32_t> seed;
   bool autoplay = false;     // the bot plays the level
   // Window size in pixels (and the screen size of a headless run), "WxH".

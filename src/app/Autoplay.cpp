@@ -552,7 +552,7 @@ class BotModule : public eng::EngineModule {
 bool Autoplay::Attach(eng::Engine& engine, int level, std::string& error) {
   auto bot = std::make_unique<Bot>();
   bot->level = level;
-  const std::string path = eng::AssetsDir() + "/levels/Level" + std::to_string(level + 1) + ".route";
+  const std::string path = "levels/Level" + std::to_string(level + 1) + ".route";
   if (!bot->route.Load(path, error)) {
     error = "no route for level " + std::to_string(level) + ": " + error;
     return false;

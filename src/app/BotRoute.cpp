@@ -2,8 +2,9 @@
 // with the line number instead of derailing it halfway through a mission.
 #include "app/BotRoute.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/Assets.h"
 
 namespace game {
 
@@ -129,14 +130,9 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
 }
 
 bool BotRoute::Load(const std::string& path, std::string& error) {
-  std::ifstream f(path);
-  if (!f) {
-    error = "cannot read " + path;
-    return false;
-  }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return Parse(ss.str(), path, error);
+  std::string text;
+  if (!eng::ReadAssetFile(path, text, error)) return false;
+  return Parse(text, path, error);
 }
 
 }  // namespace game

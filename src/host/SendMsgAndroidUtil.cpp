@@ -16,10 +16,12 @@ SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() {
   if (instance) return instance.get();
   instance = Engine::Get().FindObjectOfType<SendMsgAndroidUtil>();
   std::string error;
-  if (HostObjectPtr made = Host::CreateObject(JavaClassStr(), error))
+  if (HostObjectPtr made = Host::CreateObject(JavaClassStr(), error)) {
     javaObj = std::move(made);
-  else
+  } else {
     Log::Error("JavaObject异常");
+    Log::Info("host: " + error);
+  }
   return instance.get();
 }
 
@@ -31,8 +33,13 @@ void SendMsgAndroidUtil::ResetStatics() {
 void SendMsgAndroidUtil::Send(const std::string& action) {
   if (!javaObj) return;
   std::string error;
-  // Nothing comes back from the host; a refused call is still worth a line.
-  if (!javaObj->Call(methodNameStr, {action}, error)) Log::Error("host: " + error);
+  // Nothing comes back from the host. A call that failed there (a Java
+  // exception, cleared by the bridge) reads like a failed creation, and the
+  // game goes on.
+  if (!javaObj->Call(methodNameStr, {action}, error)) {
+    Log::Error("JavaObject异常");
+    Log::Info("host: " + error);
+  }
 }
 
 void SendMsgAndroidUtil::ClickOpenSettingBtn(bool isOpen) { Send(isOpen ? "OpenSetting" : "CloseSetting"); }

@@ -25,7 +25,7 @@ class SendMsgAndroidUtil : public eng::Component {
   static eng::Ref<SendMsgAndroidUtil> instance;
   // The bridge object; empty until the first successful creation.
   static eng::HostObjectPtr javaObj;
-  // Host bridge class: a build setting (host.json "bridgeClass"), not code.
+  // Host bridge class: a build setting (host.json "JavaClassStr"), not code.
   static std::string JavaClassStr() { return eng::Host::BridgeClassName(); }
   static constexpr const char* methodNameStr = "invoke";
 

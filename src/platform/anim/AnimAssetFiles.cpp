@@ -3,7 +3,6 @@
 // Also tells a file name from inline JSON for the shared cached Load.
 #include "platform/anim/AnimAssetFiles.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -30,16 +29,10 @@ bool ReadAnimFile(const std::string& name, std::string& text, std::string& error
   }
   std::string file = name;
   if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
-  const std::string path = AssetsDir() + "/anim/" + file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read animation file " + path;
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  std::string why;
+  if (ReadAssetFile("anim/" + file, text, why)) return true;
+  error = "cannot read animation file " + AssetPath("anim/" + file);
+  return false;
 }
 
 AnimSource ResolveAnimSource(const std::string& nameOrJson) {

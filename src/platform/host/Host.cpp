@@ -1,6 +1,7 @@
-// Desktop stand-ins for the host application and the message delivery into
-// the scene. Everything here runs on the main thread, like the engine, so the
-// state is plain statics without locks.
+// Host choice, the desktop stand-ins and the message delivery into the
+// scene. Everything here runs on the main thread, like the engine, so the
+// state is plain statics without locks (messages from other threads wait in
+// HostInbox).
 #include "platform/host/Host.h"
 
 #include <fstream>
@@ -9,22 +10,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/host/JavaHost.h"
 #include "platform/input/InputScript.h"
-#include "platform/scene/SceneLoader.h"
 
 namespace eng {
 
 namespace {
 
-enum class Kind { None, LogFile, Test };
+enum class Kind { None, LogFile, Test, Jni };
 
 struct HostState {
   Kind kind = Kind::None;
   std::string setting = "none";
   std::string logPath;
+  std::string settingClass;  // of "jni:CLASS"
   std::string bridgeClass;
   bool bridgeClassRead = false;
   std::set<std::pair<std::string, std::string>> exposed;
@@ -43,8 +46,9 @@ void Notify(const std::string& what, const std::string& target, const std::strin
   if (S().observer) S().observer(what, target, method, text);
 }
 
-// Host text is outside input: it may not break a log line or a file line.
-std::string OneLine(const std::string& text) {
+}  // namespace
+
+std::string Host::OneLine(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
@@ -67,6 +71,8 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+namespace {
+
 class LogFileObject final : public HostObject {
  public:
   LogFileObject(std::string className, std::string path) : HostObject(std::move(className)), path_(std::move(path)) {}
@@ -78,7 +84,7 @@ class LogFileObject final : public HostObject {
     // Opened per line: every string is on disk before the call returns,
     // even if the game is killed right after.
     std::ofstream out(path_, std::ios::app | std::ios::binary);
-    out << OneLine(args[0]) << '\n';
+    out << Host::OneLine(args[0]) << '\n';
     out.flush();
     if (!out) {
       error = "cannot append to " + path_;
@@ -126,10 +132,21 @@ bool HostObject::Call(const std::string& method, const std::vector<std::string>&
 
 bool Host::Configure(const std::string& setting, std::string& error) {
   HostState& s = S();
+  std::string settingClass;
   if (setting == "none") {
     s.kind = Kind::None;
   } else if (setting == "test") {
     s.kind = Kind::Test;
+  } else if (setting == "jni" || setting.rfind("jni:", 0) == 0) {
+    if (setting != "jni") {
+      settingClass = setting.substr(4);
+      std::string bad = CheckJavaClassName(settingClass);
+      if (!bad.empty()) {
+        error = "jni:CLASS: " + bad;
+        return false;
+      }
+    }
+    s.kind = Kind::Jni;
   } else if (setting.rfind("log:", 0) == 0) {
     std::string path = setting.substr(4);
     if (path.empty()) {
@@ -144,11 +161,31 @@ bool Host::Configure(const std::string& setting, std::string& error) {
     s.kind = Kind::LogFile;
     s.logPath = path;
   } else {
-    error = "unknown host \"" + OneLine(setting) + "\" (use none, log:FILE or test)";
+    error = "unknown host \"" + OneLine(setting) + "\" (use none, log:FILE, test or jni:CLASS)";
     return false;
   }
   s.setting = setting;
+  s.settingClass = settingClass;
   return true;
+}
+
+std::string Host::CheckJavaClassName(const std::string& name) {
+  if (name.empty()) return "empty class name";
+  bool segmentStart = true;
+  for (char ch : name) {
+    const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '$';
+    const bool digit = ch >= '0' && ch <= '9';
+    if (ch == '.') {
+      if (segmentStart) return "\"" + OneLine(name) + "\" has an empty part";
+      segmentStart = true;
+    } else if (letter || (digit && !segmentStart)) {
+      segmentStart = false;
+    } else {
+      return "\"" + OneLine(name) + "\" is not a Java class name (letters, digits, _ and $ in dotted parts)";
+    }
+  }
+  if (segmentStart) return "\"" + OneLine(name) + "\" ends with a dot";
+  return "";
 }
 
 const std::string& Host::setting() { return S().setting; }
@@ -166,6 +203,9 @@ HostObjectPtr Host::CreateObject(const std::string& className, std::string& erro
       case Kind::LogFile:
         made = std::make_shared<LogFileObject>(className, s.logPath);
         break;
+      case Kind::Jni:
+        made = JavaHost::CreateObject(className, error);
+        break;
       case Kind::Test:
         if (s.testCreationFails) {
           error = "the test host refuses to create " + className;
@@ -182,15 +222,16 @@ HostObjectPtr Host::CreateObject(const std::string& className, std::string& erro
 
 const std::string& Host::BridgeClassName() {
   HostState& s = S();
+  if (!s.settingClass.empty()) return s.settingClass;
   if (!s.bridgeClassRead) {
     s.bridgeClassRead = true;
-    std::ifstream in(AssetsDir() + "/host.json");
-    if (in) {
-      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-      if (j.is_object() && j.contains("bridgeClass") && j["bridgeClass"].is_string())
-        s.bridgeClass = j["bridgeClass"].get<std::string>();
+    std::string text, why;
+    if (ReadAssetFile("host.json", text, why)) {
+      nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+      if (j.is_object() && j.contains("JavaClassStr") && j["JavaClassStr"].is_string())
+        s.bridgeClass = j["JavaClassStr"].get<std::string>();
       else
-        Log::Error("host.json: \"bridgeClass\" must be a string");
+        Log::Error("host.json: \"JavaClassStr\" must be a string");
     }
   }
   return s.bridgeClass;

@@ -1,7 +1,8 @@
 // Bridge to the application that hosts the game: host objects created by
 // class name and called by method name with string arguments, and one-string
 // messages from the host delivered to a named scene object by operation name.
-// On the desktop the host is a stand-in chosen by one setting string.
+// The host is chosen by one setting string: the Java VM that loaded the game
+// as a library, or a desktop stand-in.
 #pragma once
 
 #include <functional>
@@ -37,7 +38,10 @@ class Host {
   //   "log:FILE"  each string passed to "invoke" is appended to FILE as one
   //               line and flushed at once (control characters escaped so a
   //               string can never split into two lines);
-  //   "test"      the scripted host of TestHost below.
+  //   "test"      the scripted host of TestHost below;
+  //   "jni"       objects of Java classes, made through the Java VM that
+  //               loaded the game (JavaHost); creation fails outside one;
+  //   "jni:CLASS" the same, with CLASS (dotted Java name) as the bridge class.
   // False with a reason for anything else; the previous choice then stays.
   static bool Configure(const std::string& setting, std::string& error);
   static const std::string& setting();
@@ -46,9 +50,10 @@ class Host {
   // null with a reason when the host cannot make one.
   static HostObjectPtr CreateObject(const std::string& className, std::string& error);
 
-  // Name of the host's bridge class: the value set here, else the
-  // "bridgeClass" of the build setting file host.json in the assets folder,
-  // else "" (and creation then fails as outside the host application).
+  // Name of the host's bridge class: the class of a "jni:CLASS" setting, else
+  // the value set here, else the "JavaClassStr" of the build setting file
+  // host.json in the assets folder, else "" (creation then fails as outside
+  // the host application).
   static const std::string& BridgeClassName();
   static void SetBridgeClassName(const std::string& name);  // "" re-reads host.json
 
@@ -62,6 +67,14 @@ class Host {
   // caller's (main) thread. Returns how many components took it; logs why
   // when none did.
   static int DeliverMessage(const std::string& objectName, const std::string& operation, const std::string& message);
+
+  // "" when `name` is a Java class name in dotted form
+  // ("game.host.Bridge", "a.B$Inner"), else why not.
+  static std::string CheckJavaClassName(const std::string& name);
+
+  // Host text made safe for one log or file line: control characters and
+  // backslashes escaped, so a message can never split into two lines.
+  static std::string OneLine(const std::string& text);
 
   // For the --trace writer: ("create", className, "", ok ? "1" : "0"),
   // ("call", className, method, first argument), ("deliver", object,

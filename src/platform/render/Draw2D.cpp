@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/RenderInternal.h"
@@ -31,7 +30,7 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
 constexpr int kAtlasSize = 1024;
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -50,13 +49,13 @@ Font& TheFont() {
   static Font f;
   if (!f.tried) {
     f.tried = true;
-    std::ifstream in(kFontPath, std::ios::binary);
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (ReadAssetFile(kFontPath, text, why)) f.data.assign(text.begin(), text.end());
     if (!f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
       f.ok = true;
       stbtt_GetFontVMetrics(&f.info, &f.ascent, &f.descent, &f.lineGap);
     } else {
-      Log::Error(std::string("render: cannot load the font ") + kFontPath);
+      Log::Error("render: cannot load the font " + AssetPath(kFontPath));
     }
   }
   return f;

@@ -5,12 +5,12 @@
 #include "platform/render/Material.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/MeshPrimitives.h"
 
@@ -31,15 +31,6 @@ struct Cache {
 Cache& TheCache() {
   static Cache c;
   return c;
-}
-
-std::string AssetsFolder() {
-  if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return env;
-#ifdef GAME_DEFAULT_ASSETS
-  return GAME_DEFAULT_ASSETS;
-#else
-  return "assets";
-#endif
 }
 
 bool ReadColor(const json& v, Color& out, std::string& error) {
@@ -168,13 +159,10 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
 void LoadSharedMaterials(Cache& c) {
   if (c.sharedLoaded) return;
   c.sharedLoaded = true;
-  const std::string path = AssetsFolder() + "/materials.json";
-  std::ifstream in(path);
-  if (!in) {
-    c.sharedError = "cannot read " + path;
-    return;
-  }
-  json doc = json::parse(in, nullptr, false);
+  const std::string path = AssetPath("materials.json");
+  std::string text;
+  if (!ReadAssetFile(path, text, c.sharedError)) return;
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     c.sharedError = path + ": not a JSON object of materials";
     return;

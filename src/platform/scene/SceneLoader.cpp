@@ -9,10 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -22,31 +19,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace eng {
-
-// ------------------------------------------------------------------ assets dir
-
-namespace {
-std::mutex g_assetsMutex;
-std::string g_assetsDir;
-}  // namespace
-
-std::string AssetsDir() {
-  {
-    std::lock_guard<std::mutex> lock(g_assetsMutex);
-    if (!g_assetsDir.empty()) return g_assetsDir;
-  }
-  if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return env;
-#ifdef GAME_DEFAULT_ASSETS
-  return GAME_DEFAULT_ASSETS;
-#else
-  return "assets";
-#endif
-}
-
-void SetAssetsDir(const std::string& dir) {
-  std::lock_guard<std::mutex> lock(g_assetsMutex);
-  g_assetsDir = dir;
-}
 
 std::string CheckAssetPath(const std::string& path) {
   if (path.empty()) return "empty path";
@@ -89,16 +61,6 @@ std::string ObjectName(const json& entry) {
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
 }
 
 std::string JsonErrorText(const std::exception& e) {
@@ -208,7 +170,7 @@ void SceneParseJob::Impl::RunOne() {
   std::string text;
   if (item.haveText) {
     text = std::move(item.text);
-  } else if (!ReadWholeFile(item.fullPath, text)) {
+  } else if (std::string why; !ReadAssetFile(item.fullPath, text, why)) {
     if (item.entry) errors.push_back(item.where + ": include \"" + item.name + "\": cannot read the file");
     else errors.push_back(item.name + ": cannot read the file");
     return;

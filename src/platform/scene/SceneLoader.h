@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assets.h"
+
 namespace eng {
 
 class Engine;
@@ -39,12 +41,6 @@ struct SceneLoadResult {
   std::vector<GameObject*> roots;   // the scene's root objects (not templates)
   std::vector<GameObject*> templates;  // prototypes the scene declared
 };
-
-// The assets folder: SetAssetsDir's value when set, else $GAME_ASSETS, else
-// the folder the build was configured with.
-std::string AssetsDir();
-// Empty restores the default.
-void SetAssetsDir(const std::string& dir);
 
 // "" when a path taken from data may be used below the assets folder, else
 // why not (absolute, "..", empty).

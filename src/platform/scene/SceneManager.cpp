@@ -34,14 +34,13 @@ BuildList& List() {
   list = BuildList{};
   list.loaded = true;
   list.dir = dir;
-  const std::string path = dir + "/scenes/build.json";
-  std::ifstream in(path);
-  if (!in) {
+  std::string text, why;
+  if (!ReadAssetFile("scenes/build.json", text, why)) {
     Log::Error("scenes/build.json: cannot read the build list in " + dir);
     return list;
   }
   try {
-    nlohmann::json doc = nlohmann::json::parse(in);
+    nlohmann::json doc = nlohmann::json::parse(text);
     const auto& scenes = doc.at("scenes");
     for (size_t i = 0; i < scenes.size(); ++i) {
       const auto& s = scenes.at(i);

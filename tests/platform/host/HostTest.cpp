@@ -73,7 +73,10 @@ TEST_F(HostTest, SettingsPickTheStandInAndBadOnesKeepThePrevious) {
   const std::string logFile = (TempDir("settings") / "actions.txt").string();
   const std::vector<Case> cases = {
       {"none", true}, {"test", true}, {"log:" + logFile, true}, {"log:", false},
-      {"log:/no/such/folder/x.txt", false}, {"android", false}, {"", false}};
+      {"log:/no/such/folder/x.txt", false}, {"android", false}, {"", false},
+      {"jni", true}, {"jni:game.host.Bridge", true}, {"jni:a.Outer$Inner", true}, {"jni:", false},
+      {"jni:game..Bridge", false}, {"jni:game.host.", false}, {"jni:9lives.Bridge", false},
+      {"jni:game/host/Bridge", false}, {"jni:game.host.Bridge;rm", false}};
   for (const Case& c : cases) {
     std::string error;
     ASSERT_TRUE(Host::Configure("test", error));
@@ -87,11 +90,13 @@ TEST_F(HostTest, SettingsPickTheStandInAndBadOnesKeepThePrevious) {
   }
 }
 
-TEST_F(HostTest, NoneHostFailsEveryCreation) {
-  std::string error;
-  ASSERT_TRUE(Host::Configure("none", error));
-  EXPECT_EQ(Host::CreateObject("com.game.Bridge", error), nullptr);
-  EXPECT_FALSE(error.empty());
+TEST_F(HostTest, NoneHostAndJniOutsideAJavaVmFailEveryCreation) {
+  for (const char* setting : {"none", "jni", "jni:com.game.Bridge"}) {
+    std::string error;
+    ASSERT_TRUE(Host::Configure(setting, error));
+    EXPECT_EQ(Host::CreateObject("com.game.Bridge", error), nullptr) << setting;
+    EXPECT_FALSE(error.empty()) << setting;
+  }
 }
 
 TEST_F(HostTest, EmptyClassNameFailsOnEveryHost) {
@@ -218,12 +223,18 @@ TEST_F(HostTest, InputScriptHostVerbIsCheckedAtLoad) {
 TEST_F(HostTest, BridgeClassComesFromTheBuildSettingUnlessSet) {
   auto dir = TempDir("assets");
   {
-    std::ofstream(dir / "host.json") << R"({"bridgeClass": "com.example.game.HostBridge"})";
+    std::ofstream(dir / "host.json") << R"({"JavaClassStr": "com.example.game.HostBridge"})";
   }
   SetAssetsDir(dir.string());
   Host::SetBridgeClassName("");
   EXPECT_EQ(Host::BridgeClassName(), "com.example.game.HostBridge");
   Host::SetBridgeClassName("org.other.Bridge");
+  EXPECT_EQ(Host::BridgeClassName(), "org.other.Bridge");
+  // The command line's jni:CLASS wins over both, for that setting only.
+  std::string error;
+  ASSERT_TRUE(Host::Configure("jni:org.cli.Bridge", error));
+  EXPECT_EQ(Host::BridgeClassName(), "org.cli.Bridge");
+  ASSERT_TRUE(Host::Configure("jni", error));
   EXPECT_EQ(Host::BridgeClassName(), "org.other.Bridge");
 
   std::filesystem::remove(dir / "host.json");
