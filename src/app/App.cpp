@@ -20,9 +20,11 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostInbox.h"
 #include "platform/host/JavaHost.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/Store.h"
 #include "ui/SettingsPanel.h"
@@ -56,6 +58,15 @@ int Main(int argc, char** argv) {
 
 int RunGame(const AppOptions& opt) {
   ForgetProcessState();
+  std::string bindingsError;
+  if (!eng::InputBindings::Load("input/bindings.txt", bindingsError)) {
+    eng::Log::Error(bindingsError);
+    return 1;
+  }
+  if (opt.controls) {
+    std::fputs(eng::InputBindings::ControlsTable().c_str(), stdout);
+    return 0;
+  }
   eng::Engine engine;
   if (opt.seed) engine.Seed(*opt.seed);
   eng::Application::SetHeadless(opt.headless);

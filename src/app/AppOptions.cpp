@@ -55,6 +55,8 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
         int w = 0, h = 0;
         return ParseWindowSize(v, w, h) ? "" : "must be WIDTHxHEIGHT, each 160 to 8192 pixels";
       });
+  app.add_flag("--controls", out.controls,
+               "Print the desktop controls (assets/input/bindings.txt) as the README's table, and stop");
   std::uint32_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
 

@@ -24,6 +24,7 @@ struct AppOptions {
   bool autoplay = false;     // the bot plays the level
   // Window size in pixels (and the screen size of a headless run), "WxH".
   int windowWidth = 1280, windowHeight = 720;
+  bool controls = false;     // print the controls table from the bindings file and stop
 };
 
 // Fills `out` from the arguments. Returns -1 to go on running, or the exit

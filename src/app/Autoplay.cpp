@@ -1,8 +1,10 @@
 // The bot: an engine module in the input phase that reads where things are
-// and answers only with what a player's thumbs could do (stick, look stick,
-// fire button, on-screen clicks, the car's pedal and wheel axes, the plane's
-// throttle lever and stick). It never calls game operations, so a win here
-// means the level can be won by hand with the same controls.
+// and answers only with what a player's thumbs could do. Its hands hold input
+// names as a key would (InputBindings), so each reaches the game only through
+// the on-screen control standing for it, and only while that control is
+// shown: the stick, the look panel, the fire and vehicle buttons, the levers;
+// on-screen clicks go through the pointer router. It never calls game
+// operations, so a win here means the level can be won by hand.
 #include "app/Autoplay.h"
 
 #include <cmath>
@@ -18,8 +20,8 @@
 #include "mission/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputModule.h"
-#include "platform/input/VirtualInput.h"
 #include "platform/packages/car/CarController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,7 +32,12 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TouchThrottle.h"
+#include "vehicles/EnterLeaveCar.h"
+#include "vehicles/GetVehicle.h"
+#include "vehicles/HeliController.h"
+#include "vehicles/HeliWeapons.h"
 #include "vehicles/PlaneController.h"
+#include "vehicles/TankController.h"
 
 namespace game {
 
@@ -38,8 +45,20 @@ namespace {
 
 using eng::GameObject;
 using eng::Vector3;
-using eng::VirtualInput;
 using Kind = BotStep::Kind;
+
+// The bot's hands: an axis pushed or a button held, as a key bound to it.
+void Axis(const char* name, float value) { eng::InputBindings::SetAxis(name, value); }
+void Hold(const char* name, bool down) { eng::InputBindings::Hold(name, down); }
+
+const char* const kAxes[] = {"Horizontal", "Vertical", "Look X", "Look Y", "Up/Down"};
+const char* const kButtons[] = {"FireBullets", "FireMissile", "Throttle", "Reverse", "SteerLeft", "SteerRight"};
+
+GameObject* Stage() {
+  auto gm = GameManager::instance;
+  GameObject* s = gm ? gm->activePlayer.get() : nullptr;
+  return s && s->activeInHierarchy() ? s : nullptr;
+}
 
 constexpr float kPi = 3.14159265f;
 constexpr float kDeg = 180.0f / kPi;
@@ -110,17 +129,13 @@ struct Bot {
   }
 
   void Release() {
-    VirtualInput::SetAxis("Horizontal", 0);
-    VirtualInput::SetAxis("Vertical", 0);
-    VirtualInput::SetAxis("Look X", 0);
-    VirtualInput::SetAxis("Look Y", 0);
-    Fire(false);
+    for (const char* a : kAxes) Axis(a, 0);
+    for (const char* b : kButtons) Hold(b, false);
+    firing = false;
   }
   void Fire(bool on) {
-    if (on == firing) return;
     firing = on;
-    if (on) VirtualInput::SetButtonDown("FireBullets");
-    else VirtualInput::SetButtonUp("FireBullets");
+    Hold("FireBullets", on);
   }
   void Next() {
     Release();
@@ -166,6 +181,13 @@ struct Bot {
     return !on || engine.time() > aimSince + 1.1;
   }
   double aimSince = -10;
+  double landedSince = 0;
+
+  static GameObject* GetInButtonOf(GameObject& point) {
+    if (auto e = point.GetComponent<EnterLeaveCar>()) return e->GetInVehicle.get();
+    if (auto g = point.GetComponent<GetVehicle>()) return g->GetInVehicle.get();
+    return nullptr;
+  }
 
   // One frame of walking towards `target`; true once within `radius`.
   bool Walk(eng::Engine& engine, PlayerController& pc, Vector3 target, float radius) {
@@ -174,9 +196,9 @@ struct Bot {
     d.y = 0;
     const float dist = Flat(d);
     if (dist <= radius) {
-      VirtualInput::SetAxis("Horizontal", 0);
-      VirtualInput::SetAxis("Vertical", 0);
-      VirtualInput::SetAxis("Look X", 0);
+      Axis("Horizontal", 0);
+      Axis("Vertical", 0);
+      Axis("Look X", 0);
       return true;
     }
     const double now = engine.time();
@@ -196,10 +218,10 @@ struct Bot {
     if (pc.shootingMode) {
       // Aim mode walks along the camera heading: steer with the look stick.
       const float err = eng::Mathf::DeltaAngle(Heading(f), Heading(dn));
-      VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(err / 40.0f, -1.0f, 1.0f));
-      VirtualInput::SetAxis("Look Y", 0);
-      VirtualInput::SetAxis("Horizontal", 0);
-      VirtualInput::SetAxis("Vertical", std::fabs(err) < 30 ? 1.0f : 0.0f);
+      Axis("Look X", eng::Mathf::Clamp(err / 40.0f, -1.0f, 1.0f));
+      Axis("Look Y", 0);
+      Axis("Horizontal", 0);
+      Axis("Vertical", std::fabs(err) < 30 ? 1.0f : 0.0f);
       return false;
     }
     Vector3 fwd{f.x, 0, f.z};
@@ -211,8 +233,8 @@ struct Bot {
     float h = dn.x * right.x + dn.z * right.z;
     const float m = std::max(std::fabs(h), std::fabs(v));
     const float slow = eng::Mathf::Clamp(dist / 2.0f, 0.4f, 1.0f);
-    VirtualInput::SetAxis("Horizontal", h / m * slow);
-    VirtualInput::SetAxis("Vertical", v / m * slow);
+    Axis("Horizontal", h / m * slow);
+    Axis("Vertical", v / m * slow);
     return false;
   }
 
@@ -226,38 +248,53 @@ struct Bot {
     const Vector3 to = point - c;
     const float yawErr = eng::Mathf::DeltaAngle(Heading(f), Heading(to));
     const float pitchErr = std::atan2(to.y, Flat(to)) * kDeg - std::asin(eng::Mathf::Clamp(f.y, -1.0f, 1.0f)) * kDeg;
-    VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(yawErr / 45.0f, -1.0f, 1.0f));
-    VirtualInput::SetAxis("Look Y", eng::Mathf::Clamp(pitchErr / 45.0f, -1.0f, 1.0f));
+    Axis("Look X", eng::Mathf::Clamp(yawErr / 45.0f, -1.0f, 1.0f));
+    Axis("Look Y", eng::Mathf::Clamp(pitchErr / 45.0f, -1.0f, 1.0f));
     return std::fabs(yawErr) < tolerance && std::fabs(pitchErr) < tolerance;
   }
 
   // The current stage when it is a running vehicle of that kind, else null.
   static GameObject* CarStage() {
-    auto gm = GameManager::instance;
-    GameObject* s = gm ? gm->activePlayer.get() : nullptr;
-    return s && s->activeInHierarchy() && s->GetComponent<eng::CarController>() ? s : nullptr;
+    GameObject* s = Stage();
+    return s && (s->GetComponent<eng::CarController>() || s->GetComponent<TankController>()) ? s : nullptr;
   }
   static GameObject* PlaneStage() {
-    auto gm = GameManager::instance;
-    GameObject* s = gm ? gm->activePlayer.get() : nullptr;
-    if (!s || !s->activeInHierarchy()) return nullptr;
+    GameObject* s = Stage();
+    if (!s) return nullptr;
     auto plane = s->GetComponent<PlaneController>();
     return plane && plane->enabled() ? s : nullptr;
+  }
+  static HeliController* HeliStage() {
+    GameObject* s = Stage();
+    return s ? s->GetComponent<HeliController>().get() : nullptr;
+  }
+
+  static float ForwardSpeed(GameObject& vehicle) {
+    auto rb = vehicle.GetComponent<eng::Rigidbody>();
+    return rb ? Vector3::Dot(rb->velocity(), vehicle.transform().forward()) : 0.0f;
+  }
+
+  // The pedals and the wheel are buttons (car and tank panels alike): gas
+  // or brake, steer left, right or straight. The wheel is held only while
+  // the heading is off by more than a few degrees, so it eases in and out.
+  void Pedals(float pedal, float steer) {
+    Hold("Throttle", pedal > 0);
+    Hold("Reverse", pedal < 0);
+    Hold("SteerRight", steer > 0);
+    Hold("SteerLeft", steer < 0);
   }
 
   // One frame at the wheel towards `target`: steer onto it, hold a speed
   // that shrinks with the turn still to make and the distance left; true
   // once within `radius`.
   bool Drive(eng::Engine& engine, GameObject& car, Vector3 target, float radius) {
-    const eng::CarController& cc = car.GetComponent<eng::CarController>().Checked();
     const Vector3 p = car.transform().position();
     Vector3 d = target - p;
     d.y = 0;
     const float dist = Flat(d);
-    const float speed = cc.forwardSpeed();
+    const float speed = ForwardSpeed(car);
     if (dist <= radius) {
-      VirtualInput::SetAxis("Horizontal", 0);
-      VirtualInput::SetAxis("Vertical", speed > 2 ? -1.0f : 0.0f);
+      Pedals(speed > 2 ? -1.0f : 0.0f, 0);
       return true;
     }
     const double now = engine.time();
@@ -270,17 +307,70 @@ struct Bot {
     }
     const float err = eng::Mathf::DeltaAngle(Heading(car.transform().forward()), Heading(d));
     if (now < sidestepUntil) {
-      VirtualInput::SetAxis("Horizontal", err > 0 ? -1.0f : 1.0f);
-      VirtualInput::SetAxis("Vertical", -1);
+      Pedals(-1, err > 0 ? -1.0f : 1.0f);
       return false;
     }
-    VirtualInput::SetAxis("Horizontal", eng::Mathf::Clamp(err / 20.0f, -1.0f, 1.0f));
     const float wanted = std::fabs(err) > 45 ? 5.0f : eng::Mathf::Clamp(dist * 0.5f, 6.0f, 16.0f);
     float pedal = speed < wanted ? 1.0f : 0.0f;
     if (speed > wanted + 4) pedal = -1.0f;
-    VirtualInput::SetAxis("Vertical", pedal);
+    Pedals(pedal, err > 3 ? 1.0f : err < -3 ? -1.0f : 0.0f);
     return false;
   }
+
+  // One frame at the helicopter's stick and lever towards `target`: climb
+  // or sink to its height, turn onto it, and push forward once facing it,
+  // easing off near it. True once within `radius`, hovering.
+  bool Hover(HeliController& heli, Vector3 target, float radius) {
+    const Vector3 p = heli.transform().position();
+    const Vector3 d = target - p;
+    const float dist = Flat(d);
+    const float climb = d.y;
+    Axis("Up/Down", climb > 1.5f ? 1.0f : climb < -1.5f ? -1.0f : 0.0f);
+    // Low over the ground the helicopter neither turns nor pushes on: lift first.
+    if (heli.touchingDown() || p.y < 3) {
+      Axis("Horizontal", 0);
+      Axis("Vertical", 0);
+      return false;
+    }
+    const float err = dist > 2 ? eng::Mathf::DeltaAngle(Heading(heli.transform().forward()), Heading(d)) : 0.0f;
+    Axis("Horizontal", err > 6 ? 1.0f : err < -6 ? -1.0f : 0.0f);
+    Axis("Vertical", std::fabs(err) < 25 ? eng::Mathf::Clamp(dist / 20.0f, 0.35f, 1.0f) : 0.0f);
+    if ((d.magnitude()) <= radius) {
+      Axis("Horizontal", 0);
+      Axis("Vertical", 0);
+      Axis("Up/Down", 0);
+      return true;
+    }
+    return false;
+  }
+
+  // Taps (the tank's missile, a rocket) or holds (the gun) the vehicle's fire
+  // button until its shot has left; the cooldown may hold the first press back.
+  bool FireOnce(eng::Engine& engine, GameObject& stage, bool rocket) {
+    if (auto tank = stage.GetComponent<TankController>()) {
+      if (tank->lastMissile() && tank->lastMissile() != shotBefore) {
+        Hold("FireMissile", false);
+        return true;
+      }
+      // A press is a new down edge each time: hold and let go on alternate frames.
+      fireToggle = !fireToggle;
+      Hold("FireMissile", fireToggle);
+      return false;
+    }
+    auto weapons = stage.GetComponentInChildren<HeliWeapons>();
+    if (!weapons) return true;
+    const int left = rocket ? weapons->Rockets : weapons->Bullets;
+    if (ammoBefore < 0) ammoBefore = left;
+    if (left < ammoBefore || engine.time() > stepStart + 6) {
+      Hold(rocket ? "FireMissile" : "FireBullets", false);
+      return true;
+    }
+    Hold(rocket ? "FireMissile" : "FireBullets", true);
+    return false;
+  }
+  eng::GameObject* shotBefore = nullptr;
+  bool fireToggle = false;
+  int ammoBefore = -1;
 
   // One frame at the stick towards `target`. The plane turns and pitches in
   // fixed steps while its path lags behind its nose, so the nose is aimed
@@ -295,13 +385,13 @@ struct Bot {
     const float wantYaw = Heading(d);
     const float yawLag = eng::Mathf::DeltaAngle(Heading(v), wantYaw);
     const float yawErr = eng::Mathf::DeltaAngle(Heading(f), wantYaw + eng::Mathf::Clamp(yawLag, -25.0f, 25.0f));
-    VirtualInput::SetAxis("Horizontal", yawErr > 1 ? 1.0f : yawErr < -1 ? -1.0f : 0.0f);
+    Axis("Horizontal", yawErr > 1 ? 1.0f : yawErr < -1 ? -1.0f : 0.0f);
     const float wantPitch = eng::Mathf::Clamp(std::atan2(d.y, Flat(d)) * kDeg, -20.0f, 25.0f);
     const float pitchLag = wantPitch - std::atan2(v.y, Flat(v)) * kDeg;
     const float nose = std::asin(eng::Mathf::Clamp(f.y, -1.0f, 1.0f)) * kDeg;
     const float pitchErr = wantPitch + eng::Mathf::Clamp(pitchLag, -15.0f, 15.0f) - nose;
     // Forward on the stick dips the nose, back raises it.
-    VirtualInput::SetAxis("Vertical", pitchErr > 1 ? -1.0f : pitchErr < -1 ? 1.0f : 0.0f);
+    Axis("Vertical", pitchErr > 1 ? -1.0f : pitchErr < -1 ? 1.0f : 0.0f);
   }
 
   // Puts the plane's throttle lever at `value` with one touch; true once the
@@ -357,7 +447,11 @@ struct Bot {
       stepStarted = true;
       stepStart = engine.time();
       lastProgressTime = engine.time();
-      if (PlayerController* pc = Player()) lastProgressPos = pc->transform().position();
+      if (GameObject* stage = Stage()) lastProgressPos = stage->transform().position();
+      shotBefore = nullptr;
+      if (GameObject* stage = Stage())
+        if (auto tank = stage->GetComponent<TankController>()) shotBefore = tank->lastMissile();
+      ammoBefore = -1;
     }
     PlayerController* pc = Player();
     if (trace && engine.unscaledTime() >= nextTrace) {
@@ -401,6 +495,63 @@ struct Bot {
       case Kind::Throttle:
         if (Throttle(engine, st.value)) Next();
         return;
+      case Kind::Board: {
+        // Done once a vehicle is the stage; walking needs the character.
+        if (!pc) {
+          Release();
+          if (Stage()) Next();
+          return;
+        }
+        if (!pc->gameObject().activeInHierarchy()) return;
+        bool waiting = false;
+        GameObject* point = Watch(engine, st.path, waiting);
+        if (!point) {
+          Release();
+          if (!waiting) Next();
+          return;
+        }
+        // In reach once the point's own get-in button is up; then press it.
+        GameObject* button = GetInButtonOf(*point);
+        if (button && button->activeInHierarchy()) {
+          Release();
+          Click(PathOf(*button));
+          return;
+        }
+        Walk(engine, *pc, point->transform().position(), st.value);
+        return;
+      }
+      case Kind::Leave: {
+        GameObject* stage = Stage();
+        if (stage && stage->GetComponent<PlayerController>()) {
+          Next();
+          return;
+        }
+        Release();
+        Click("Canvas/VehicleButtons/GetOutVehicle");
+        return;
+      }
+      case Kind::Fire: {
+        GameObject* stage = Stage();
+        if (!stage || stage->GetComponent<PlayerController>()) {
+          Release();
+          return;
+        }
+        if (FireOnce(engine, *stage, st.value > 0.5f)) Next();
+        return;
+      }
+      case Kind::Land: {
+        HeliController* heli = HeliStage();
+        if (!heli) {
+          Release();
+          return;
+        }
+        Axis("Horizontal", 0);
+        Axis("Vertical", 0);
+        Axis("Up/Down", -1);
+        if (!heli->touchingDown()) landedSince = engine.time();
+        else if (engine.time() > landedSince + 1.0) Next();
+        return;
+      }
       case Kind::DrivePoint:
       case Kind::DriveObject: {
         GameObject* car = CarStage();
@@ -428,6 +579,26 @@ struct Bot {
       case Kind::FlyPoint:
       case Kind::FlyObject: {
         GameObject* plane = PlaneStage();
+        if (HeliController* heli = HeliStage()) {
+          Vector3 to{st.x, st.y, st.z};
+          float radius = st.value;
+          if (st.kind == Kind::FlyObject) {
+            bool waiting = false;
+            GameObject* o = Watch(engine, st.path, waiting);
+            if (!o && !waiting) {
+              Next();
+              return;
+            }
+            if (waiting) {
+              Release();
+              return;
+            }
+            to = o->transform().position() + Vector3{0, st.value, 0};
+            radius = 3;
+          }
+          if (Hover(*heli, to, radius)) Next();
+          return;
+        }
         if (st.kind == Kind::FlyPoint) {
           if (!plane) {
             Release();
@@ -445,8 +616,7 @@ struct Bot {
           return;
         }
         if (!plane || waiting) {
-          VirtualInput::SetAxis("Horizontal", 0);
-          VirtualInput::SetAxis("Vertical", 0);
+          Release();
           return;
         }
         Fly(*plane, o->transform().position() + Vector3{0, st.value, 0});
@@ -467,7 +637,7 @@ struct Bot {
         eng::Camera* cam = eng::Camera::main();
         if (!cam || !SetAim(engine, *pc, true)) return;
         const float err = eng::Mathf::DeltaAngle(Heading(cam->transform().forward()), st.value);
-        VirtualInput::SetAxis("Look X", eng::Mathf::Clamp(err / 45.0f, -1.0f, 1.0f));
+        Axis("Look X", eng::Mathf::Clamp(err / 45.0f, -1.0f, 1.0f));
         if (std::fabs(err) < 3) Next();
         return;
       }
@@ -518,8 +688,8 @@ struct Bot {
           return;
         }
         if (!SetAim(engine, *pc, true)) return;
-        VirtualInput::SetAxis("Horizontal", 0);
-        VirtualInput::SetAxis("Vertical", dist > st.value + 4 ? 1.0f : 0.0f);
+        Axis("Horizontal", 0);
+        Axis("Vertical", dist > st.value + 4 ? 1.0f : 0.0f);
         const float tolerance = std::max(1.2f, std::atan2(0.35f, dist) * kDeg);
         const bool on = AimAt(AimPoint(*t), firing ? tolerance * 2 : tolerance);
         Fire(on);

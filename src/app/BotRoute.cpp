@@ -95,6 +95,19 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
         st.path = w[1];
         if (!optionalNumber(2, 1.0f, st.value)) return fail("drive: RADIUS must be a number");
       }
+    } else if (verb == "board") {
+      if (w.size() < 2 || w.size() > 3) return fail("board takes a boarding point PATH [RADIUS]");
+      st.kind = BotStep::Kind::Board;
+      st.path = w[1];
+      if (!optionalNumber(2, 0.5f, st.value)) return fail("board: RADIUS must be a number");
+    } else if (verb == "leave" || verb == "land") {
+      if (w.size() != 1) return fail(verb + " takes nothing");
+      st.kind = verb == "leave" ? BotStep::Kind::Leave : BotStep::Kind::Land;
+    } else if (verb == "fire") {
+      if (w.size() > 2 || (w.size() == 2 && w[1] != "gun" && w[1] != "rocket"))
+        return fail("fire takes nothing, gun or rocket");
+      st.kind = BotStep::Kind::Fire;
+      st.value = w.size() == 2 && w[1] == "rocket" ? 1.0f : 0.0f;
     } else if (verb == "throttle") {
       if (w.size() != 2 || !ToFloat(w[1], st.value) || st.value < 0 || st.value > 1)
         return fail("throttle takes a lever position from 0 to 1");

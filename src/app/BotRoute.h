@@ -18,20 +18,30 @@ namespace game {
 //   touch GROUP [RADIUS]   walk into every target of a group (rescues)
 //   look YAW               turn the aim camera to a world heading (degrees)
 //   wait SECONDS           stand still for that much game time
-//   drive X Z [RADIUS]     drive the car stage to a world point
+//   board PATH [RADIUS]    walk to a boarding point until its get-in button
+//                          shows, press it; done once the stage is a vehicle
+//   leave                  press the get-out button; done once back on foot
+//   drive X Z [RADIUS]     drive the car or tank stage to a world point
 //   drive PATH [RADIUS]    drive to an object (done once it is gone)
+//   fire [gun|rocket]      fire the vehicle's weapon once: the tank's missile,
+//                          the helicopter's gun (default) or a rocket; done
+//                          once the shot has left
 //   throttle VALUE         set the plane's on-screen throttle lever (0..1)
-//   fly X Y Z [RADIUS]     steer the plane stage through a point in the air
+//   fly X Y Z [RADIUS]     steer the plane stage through a point in the air,
+//                          or take the helicopter there and hover
 //   fly PATH [HEIGHT]      fly into an object, HEIGHT above its origin
 //                          (done once it is gone: a ring taken, a strip landed on)
+//   land                   set the helicopter down where it is; done on the ground
 //   end                    wait for the mission's outcome
+// Every step works the on-screen controls of the current stage (stick,
+// buttons, lever) as a player's thumbs would; a hidden control does nothing.
 struct BotStep {
-  enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, DrivePoint, DriveObject, Throttle,
-                    FlyPoint, FlyObject, End };
+  enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, Board, Leave, DrivePoint, DriveObject,
+                    Fire, Throttle, FlyPoint, FlyObject, Land, End };
   Kind kind = Kind::End;
-  std::string path;          // object path (Click, GotoObject, Kill, Touch, DriveObject, FlyObject)
+  std::string path;          // object path (Click, GotoObject, Kill, Touch, Board, DriveObject, FlyObject)
   float x = 0, y = 0, z = 0;  // GotoPoint, DrivePoint, FlyPoint
-  float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim
+  float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim; 1 rocket for Fire
   bool optional = false;
   int line = 0;
 };

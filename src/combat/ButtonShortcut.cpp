@@ -4,19 +4,16 @@
 // would reach, so its shortcut stays quiet as well.
 #include "combat/ButtonShortcut.h"
 
-#include "platform/input/VirtualInput.h"
+#include "platform/input/InputBindings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerRouter.h"
-#include "platform/ui/RectTransform.h"
 
 namespace game {
 
 void ButtonShortcut::Update() {
-  if (buttonName.empty() || !eng::VirtualInput::GetButtonDown(buttonName)) return;
+  if (buttonName.empty() || !eng::InputBindings::Pressed(buttonName)) return;
   auto button = GetComponent<eng::Button>();
-  if (!button) return;
-  eng::GameObject* front = eng::PointerRouter::HitTest(eng::LayoutRectOf(gameObject()).center());
-  if (front && front != &gameObject() && !front->transform().IsChildOf(transform())) return;
+  if (!button || !eng::PointerRouter::Reaches(gameObject())) return;
   button->Click();
 }
 

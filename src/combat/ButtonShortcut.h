@@ -1,6 +1,7 @@
-// A keyboard or gamepad shortcut for an on-screen button: pressing the named
-// virtual button clicks the button on this object, so the desktop reaches the
-// same scene binding the touch does, and only while that button is shown.
+// A keyboard or gamepad shortcut for an on-screen button: pressing what is
+// bound to `buttonName` (or a scripted hand on it) clicks the button on this
+// object, so the desktop reaches the same scene binding the touch does, and
+// only while that button is shown.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // Enemy soldier. Detection asks for a body carrying the movement input and the
 // "Player" tag, so vehicles (also tagged "Player") are never engaged. Shots
-// leave level, along the horizontal bearing to the player.
+// leave level, along the horizontal bearing to the player. A killed soldier
+// neither turns nor fires during the 2 s before it is removed.
 #include "combat/EnemyController.h"
 
 #include "combat/FireRateGate.h"
@@ -22,6 +23,7 @@ void EnemyController::Start() {
 }
 
 void EnemyController::Update() {
+  if (enemyDead) return;
   const bool playerAlive = target->GetComponent<PlayerController>().Checked().deadOnce;
   if (playerAlive) {
     isPlayerInRadius();

@@ -1,9 +1,11 @@
 // Missile. Containers are left out of its damage table on purpose: they are
-// objectives for the gun. The explosion copy cleans itself up after 2 s.
+// objectives for the gun. Gun posts (tagged "Enemy" but no soldiers) are
+// reached by missiles only. The explosion copy cleans itself up after 2 s.
 #include "combat/MissileMover.h"
 
 #include "combat/CarDamage.h"
 #include "combat/EnemyController.h"
+#include "combat/EnemyFireGrounded.h"
 #include "combat/PlayerController.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -18,6 +20,7 @@ void MissileMover::OnCollisionEnter(const eng::Collision& collision) {
   if (eng::GameObject* other = collision.gameObject) {
     if (other->CompareTag("Enemy")) {
       if (auto enemy = other->GetComponent<EnemyController>()) enemy->ReduceEnemyHealth(damage);
+      else if (auto post = other->GetComponent<EnemyFireGrounded>()) post->ReduceEnemyHealth(damage);
     } else if (other->CompareTag("Player")) {
       if (auto player = other->GetComponent<PlayerController>()) player->ReducePlayerHealth(damage);
     } else if (other->CompareTag("car")) {

@@ -1,7 +1,7 @@
 // Mission hub. Stage kinds are told apart by the controller a stage carries,
-// tested on foot, plane, car in that order; the chain counts entries cleared
-// by reporters as already done, and only the first outcome reaches the
-// dialogs whatever comes later.
+// tested on foot, plane, car, tank, helicopter in that order; the chain counts
+// entries cleared by reporters as already done, and only the first outcome
+// reaches the dialogs whatever comes later.
 #include "mission/GameManager.h"
 
 #include "combat/PlayerController.h"
@@ -9,6 +9,7 @@
 #include "mission/CamStats.h"
 #include "mission/LevelObjectives.h"
 #include "mission/LevelPlayer.h"
+#include "mission/SpecialLevels.h"
 #include "mission/Timer.h"
 #include "platform/core/Log.h"
 #include "platform/packages/car/CarCamera.h"
@@ -18,8 +19,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "ui/UIManager1.h"
+#include "vehicles/CameraSmoothFollow.h"
+#include "vehicles/HeliController.h"
 #include "vehicles/PlaneCameraSmoothFollow.h"
 #include "vehicles/PlaneController.h"
+#include "vehicles/TankController.h"
 
 namespace game {
 
@@ -37,15 +41,20 @@ void WriteInt(const std::string& key, int value) {
   if (eng::Store* s = eng::Store::Current()) s->SetInt(key, value);
 }
 
-enum class StageKind { OnFoot, Plane, Car, Other };
+StageKind KindOfStage(const eng::Ref<eng::GameObject>& stage) { return GameManager::KindOf(stage.Checked()); }
 
-// Destroyed components count as absent, which GetComponent already does.
-StageKind KindOf(const eng::Ref<eng::GameObject>& stage) {
-  eng::GameObject& go = stage.Checked();
-  if (go.GetComponent<PlayerController>()) return StageKind::OnFoot;
-  if (go.GetComponent<PlaneController>()) return StageKind::Plane;
-  if (go.GetComponent<eng::CarController>()) return StageKind::Car;
-  return StageKind::Other;
+// The follow target of a tank or helicopter: the stage itself when it carries
+// CamStats, else the first child that does (the helicopter keeps its on the
+// pivot that does not tilt).
+eng::Transform& FollowTargetOf(eng::GameObject& stage) {
+  if (stage.GetComponent<CamStats>()) return stage.transform();
+  if (auto stats = stage.GetComponentInChildren<CamStats>()) return stats->transform();
+  return stage.transform();
+}
+
+template <class C>
+void SwitchOff(eng::GameObject& cam) {
+  if (auto c = cam.GetComponent<C>()) c->SetEnabled(false);
 }
 
 std::function<void(bool)>& OutcomeListener() {
@@ -54,6 +63,21 @@ std::function<void(bool)>& OutcomeListener() {
 }
 
 }  // namespace
+
+// Destroyed components count as absent, which GetComponent already does.
+StageKind GameManager::KindOf(const eng::GameObject& go) {
+  if (go.GetComponent<PlayerController>()) return StageKind::OnFoot;
+  if (go.GetComponent<PlaneController>()) return StageKind::Plane;
+  if (go.GetComponent<eng::CarController>()) return StageKind::Car;
+  if (go.GetComponent<TankController>()) return StageKind::Tank;
+  if (go.GetComponent<HeliController>()) return StageKind::Helicopter;
+  return StageKind::Other;
+}
+
+bool GameManager::IsActiveStage(const eng::GameObject& vehicle) {
+  const GameManager* hub = instance.get();
+  return !hub || hub->activePlayer.get() == &vehicle;
+}
 
 void GameManager::SetOutcomeListener(std::function<void(bool)> listener) { OutcomeListener() = std::move(listener); }
 
@@ -83,7 +107,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  const bool onFoot = KindOf(activePlayer) == StageKind::OnFoot;
+  const bool onFoot = KindOfStage(activePlayer) == StageKind::OnFoot;
   // A pickup may unlock the weapon controls mid-stage; show them the first
   // on-foot frame after, and never again, so later hiding sticks.
   if (ReadInt("ActivateWeaponControl") == 1 && onFoot && activateOnce) {
@@ -100,7 +124,7 @@ void GameManager::Update() {
 void GameManager::SetLevel(int activatelevelNo) {
   activeLevel = Levels->GetChild(activatelevelNo).gameObject();
   activeLevel->SetActive(true);
-  WriteInt("ActivateWeaponControl", activatelevelNo == 2 ? 0 : 1);
+  WriteInt("ActivateWeaponControl", activatelevelNo == levels::kWeaponPickup ? 0 : 1);
   playerPositions = activeLevel->transform().GetChild(1);
 }
 
@@ -113,12 +137,58 @@ void GameManager::SetPlayer() {
   activePlayer = stages.levelPlayer[static_cast<size_t>(activePlayerCount)];
   // The character comes alive a moment after it has been placed and its
   // camera and controls switched, so it never starts at the old spot.
-  if (KindOf(activePlayer) == StageKind::OnFoot) {
+  if (KindOfStage(activePlayer) == StageKind::OnFoot) {
     Invoke("ActiveChar", 0.01f);
   } else {
     activePlayer->SetActive(true);
   }
   SetPlayerPos();
+  BringIn(*activePlayer);
+  SetCamera();
+  SetControls();
+}
+
+void GameManager::BringIn(eng::GameObject& stage) {
+  // The plane flies on the health the player had on foot at the moment of
+  // boarding, not at the moment its level was loaded. A fault there is the
+  // plane's own and must not stop the camera and controls from switching.
+  if (auto plane = stage.GetComponent<PlaneController>())
+    eng::Engine::Get().SafeCall(*plane, "TakeOverHealth", [&] { plane->TakeOverHealth(); });
+}
+
+void GameManager::ChangeStage(StageMove move, const eng::Transform* exitPoint) {
+  eng::GameObject& from = activePlayer.Checked();
+  switch (move) {
+    case StageMove::Next:
+    case StageMove::NextKeepShown:
+      if (move == StageMove::Next) from.SetActive(false);
+      updateOnce = true;
+      UpdateObjective();
+      UpdatePlayerCount();
+      SetPlayer();
+      return;
+    case StageMove::Leave: {
+      // The vehicle stays where it stands, still switched on, and parks: it
+      // answers nothing once it is no longer the current stage.
+      eng::Transform& character = player->GetChild(0);
+      if (exitPoint) character.SetPosition(exitPoint->position());
+      activePlayer = character.gameObject();
+      activePlayer->SetActive(true);
+      break;
+    }
+    case StageMove::Return: {
+      const LevelPlayer& stages = activeLevel->GetComponent<LevelPlayer>().Checked();
+      if (activePlayerCount < 0 || activePlayerCount >= static_cast<int>(stages.levelPlayer.size())) {
+        eng::Log::Info("No Player");
+        return;
+      }
+      from.SetActive(false);
+      activePlayer = stages.levelPlayer[static_cast<size_t>(activePlayerCount)];
+      activePlayer->SetActive(true);
+      BringIn(*activePlayer);
+      break;
+    }
+  }
   SetCamera();
   SetControls();
 }
@@ -135,24 +205,37 @@ void GameManager::UpdatePlayerCount() { activePlayerCount += 1; }
 
 void GameManager::SetCamera() {
   eng::GameObject& cam = mainCam->gameObject();
-  switch (KindOf(activePlayer)) {
+  const StageKind kind = KindOfStage(activePlayer);
+  if (kind == StageKind::Other) return;
+  // Exactly one follow behaviour runs: every one is switched off but the
+  // kind's own, which the scene must provide.
+  SwitchOff<SmoothFollow>(cam);
+  SwitchOff<PlaneCameraSmoothFollow>(cam);
+  SwitchOff<eng::CarCamera>(cam);
+  SwitchOff<CameraSmoothFollow>(cam);
+  switch (kind) {
     case StageKind::OnFoot:
-      cam.GetComponent<eng::CarCamera>()->SetEnabled(false);
-      cam.GetComponent<PlaneCameraSmoothFollow>()->SetEnabled(false);
-      cam.GetComponent<SmoothFollow>()->SetEnabled(true);
+      cam.GetComponent<SmoothFollow>().Checked().SetEnabled(true);
       break;
-    case StageKind::Plane:
-      cam.GetComponent<eng::CarCamera>()->SetEnabled(false);
-      cam.GetComponent<SmoothFollow>()->SetEnabled(false);
-      cam.GetComponent<PlaneCameraSmoothFollow>()->SetEnabled(true);
+    case StageKind::Plane: {
+      PlaneCameraSmoothFollow& planeCam = cam.GetComponent<PlaneCameraSmoothFollow>().Checked();
+      planeCam.target = activePlayer->transform();
+      planeCam.SetEnabled(true);
       break;
+    }
     case StageKind::Car: {
-      cam.GetComponent<SmoothFollow>()->SetEnabled(false);
-      cam.GetComponent<PlaneCameraSmoothFollow>()->SetEnabled(false);
       eng::CarCamera& carCam = cam.GetComponent<eng::CarCamera>().Checked();
       carCam.SetEnabled(true);
-      carCam.SetCar(&instance->activePlayer->transform());
+      carCam.SetCar(&activePlayer->transform());
       carCam.ResetCar();
+      break;
+    }
+    case StageKind::Tank:
+    case StageKind::Helicopter: {
+      CameraSmoothFollow& follow = cam.GetComponent<CameraSmoothFollow>().Checked();
+      follow.target = FollowTargetOf(*activePlayer);
+      follow.SetCamStats();
+      follow.SetEnabled(true);
       break;
     }
     case StageKind::Other:
@@ -168,7 +251,7 @@ eng::GameObject& GameManager::ControlGroup(size_t index) const {
 
 void GameManager::SetControls() {
   DisableAllControllers();
-  switch (KindOf(activePlayer)) {
+  switch (KindOfStage(activePlayer)) {
     case StageKind::OnFoot:
       if (ReadInt("ActivateWeaponControl") == 1) ControlGroup(0).SetActive(true);
       commonControl->gameObject().SetActive(true);
@@ -179,6 +262,16 @@ void GameManager::SetControls() {
       break;
     case StageKind::Car:
       ControlGroup(2).SetActive(true);
+      commonControl->gameObject().SetActive(false);
+      break;
+    // Both bring their own sticks and buttons; the shared stick would only
+    // feed the same axes twice.
+    case StageKind::Tank:
+      ControlGroup(3).SetActive(true);
+      commonControl->gameObject().SetActive(false);
+      break;
+    case StageKind::Helicopter:
+      ControlGroup(4).SetActive(true);
       commonControl->gameObject().SetActive(false);
       break;
     case StageKind::Other:
@@ -244,7 +337,7 @@ void GameManager::UpdateObjective() {
 }
 
 void GameManager::updateSubObjective(eng::Ref<eng::GameObject> enemyDeadpassed) {
-  if (currentLevel == 9) return;
+  if (currentLevel == levels::kLast) return;
   deadEnemyParent = eng::Ref<eng::Transform>(enemyDeadpassed->transform().parent());
   if (auto marker = enemyDeadpassed->GetComponent<eng::MiniMapMarker>()) marker->Hide();
   // A burst of reports gives one check, after the last of them.

@@ -1,7 +1,8 @@
 // The hub of a mission: sets up the chosen level, brings in its player stages
 // with the camera and controls each kind needs, runs the objective chain and
 // hands the outcome to the dialogs once. Everything in a level reaches it
-// through the static `instance`, so it must start before its readers.
+// through the static `instance`, so it must start before its readers. Every
+// change of stage (boarding, leaving, landing) goes through ChangeStage.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,17 @@ class UIManager1;
 // Why a mission was lost, for the lose dialog. Noted by whoever ends the
 // mission just before it does; the first loss to reach the dialogs keeps its cause.
 enum class LossCause { Unknown = 0, TimeRanOut, Killed, Drowned, Crashed, ShotDown, MissionRefused };
+
+// What a stage is, told by the controller it carries (tested in this order).
+enum class StageKind { OnFoot, Plane, Car, Tank, Helicopter, Other };
+
+// How ChangeStage moves the mission.
+enum class StageMove {
+  Next,           // boarding, landing: hide the stage, complete the objective, bring in the next one
+  NextKeepShown,  // the same, leaving the old stage in view (the caller hides it later)
+  Leave,          // out of a vehicle: the on-foot character at the exit point; index and chain stay
+  Return,         // back into the vehicle left: the stage at the current index again, where it stands
+};
 
 class GameManager : public eng::Component {
  public:
@@ -52,6 +64,14 @@ class GameManager : public eng::Component {
   void Start() override;
   void Update() override;
 
+  static StageKind KindOf(const eng::GameObject& stage);
+  // Whether a vehicle may answer input, fire and run its engine: it is the
+  // running mission's current stage, or no mission runs (a vehicle alone).
+  static bool IsActiveStage(const eng::GameObject& vehicle);
+
+  // The one stage change. `exitPoint` is where Leave puts the character.
+  void ChangeStage(StageMove move, const eng::Transform* exitPoint = nullptr);
+
   // Stages, camera and controls.
   void SetPlayer();
   void UpdatePlayerCount();
@@ -77,6 +97,7 @@ class GameManager : public eng::Component {
  private:
   void SetLevel(int activatelevelNo);
   void SetPlayerPos();
+  void BringIn(eng::GameObject& stage);
   void ActiveChar();
   void DisableAllControllers();
   void SetObjective();

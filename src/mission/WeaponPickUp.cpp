@@ -4,6 +4,7 @@
 #include "mission/WeaponPickUp.h"
 
 #include "mission/GameManager.h"
+#include "mission/SpecialLevels.h"
 #include "platform/physics/Collider.h"
 #include "ui/CoinStore.h"
 #include "ui/UIManager1.h"
@@ -13,8 +14,8 @@ namespace game {
 void WeaponPickUp::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   GameManager& gm = GameManager::instance.Checked();
-  if (gm.currentLevel == 2) CoinStore::Set(keys::ActivateWeaponControl, 1);
-  if (gm.currentLevel == 4 && CoinStore::Get(keys::BazookaUpgraded) == 0) {
+  if (gm.currentLevel == levels::kWeaponPickup) CoinStore::Set(keys::ActivateWeaponControl, 1);
+  if (gm.currentLevel == levels::kBazookaOffer && CoinStore::Get(keys::BazookaUpgraded) == 0) {
     gm.GetComponent<UIManager1>()->ShowBuyBazookaDialog();
     return;
   }
@@ -23,7 +24,7 @@ void WeaponPickUp::OnTriggerEnter(eng::Collider& other) {
 }
 
 void WeaponPickUp::Update() {
-  if (CoinStore::Get(keys::BazookaUpgraded) == 1 && GameManager::instance->currentLevel == 4 && once) {
+  if (CoinStore::Get(keys::BazookaUpgraded) == 1 && GameManager::instance->currentLevel == levels::kBazookaOffer && once) {
     once = false;
     WeaponStep();
   }

@@ -9,6 +9,7 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "mission/GameManager.h"
 #include "mission/LevelObjectives.h"
+#include "mission/SpecialLevels.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
@@ -131,7 +132,7 @@ void UIManager1::GameOverUI(bool status) {
   if (status) {
     SetActive(gameWinDailog, true);
     UnlockNextLevel();
-    if (GameManager::instance->currentLevel == 9) nextLevelBtn->SetActive(false);
+    if (GameManager::instance->currentLevel == levels::kLast) nextLevelBtn->SetActive(false);
     RewardCoins();
     rewardText->SetText(kRewardPrefix + std::to_string(rewarded) + "$");
     myAudio->PlayOneShot(gameWin);

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void CameraSmoothFollow::Start() {
+void CameraSmoothFollow::Start() { SetCamStats(); }
+
+void CameraSmoothFollow::SetCamStats() {
   const CamStats& stats = target->GetComponent<CamStats>().Checked();
   distance = stats.distance;
   height = stats.height;
@@ -27,7 +29,8 @@ void CameraSmoothFollow::Reflect(eng::ClassBuilder<CameraSmoothFollow>& b) {
       .Field("damping", &CameraSmoothFollow::damping)
       .Field("smoothRotation", &CameraSmoothFollow::smoothRotation)
       .Field("followBehind", &CameraSmoothFollow::followBehind)
-      .Field("rotationDamping", &CameraSmoothFollow::rotationDamping);
+      .Field("rotationDamping", &CameraSmoothFollow::rotationDamping)
+      .Op("SetCamStats", &CameraSmoothFollow::SetCamStats);
 }
 
 ENG_COMPONENT(CameraSmoothFollow, 0);

@@ -1,5 +1,6 @@
-// Stand-alone vehicle follow camera for whatever target the scene gives it;
-// it takes its framing from the target's CamStats when it starts, so each
+// Stand-alone vehicle follow camera for whatever target it is given; it takes
+// its framing from the target's CamStats when it starts, and again whenever
+// the mission hub points it at a new tank or helicopter stage, so each
 // vehicle brings its own.
 #pragma once
 
@@ -16,6 +17,10 @@ class CameraSmoothFollow : public eng::Component {
   bool smoothRotation = true;
   bool followBehind = true;
   float rotationDamping = 10.0f;
+
+  // Takes distance, height and position damping from the target's CamStats;
+  // rotationDamping stays the camera's own.
+  void SetCamStats();
 
   void Start() override;
   void FixedUpdate() override;

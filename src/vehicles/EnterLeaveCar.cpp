@@ -1,60 +1,80 @@
-// Car boarding and leaving. Every active boarding point acts on a press of
-// the virtual button, wherever the player stands; the level data decides how
-// many are active. Getting out acts only while the current stage is a car:
-// with no car to leave, a stray get-out press (a desktop key, a second
-// boarding point in the same frame) must not teleport the character or pull
-// the player out of a plane.
+// Boarding and leaving. The first boarding moves the mission on to the next
+// stage and completes the current objective; once the player has got out,
+// boarding again returns to the same vehicle and moves nothing on. Getting
+// out acts only for the point the player boarded through, and only while the
+// current stage is a vehicle one can step out of (car, tank, helicopter; the
+// plane is left by landing).
 #include "vehicles/EnterLeaveCar.h"
 
 #include "mission/GameManager.h"
 #include "platform/input/VirtualInput.h"
-#include "platform/packages/car/CarController.h"
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/physics/Collider.h"
 
 namespace game {
 
 namespace {
-bool IsPlayer(const eng::Collider& c) { return c.gameObject().CompareTag("Player"); }
-bool IsCar(const eng::Ref<eng::GameObject>& stage) { return bool(stage.Checked().GetComponent<eng::CarController>()); }
+
+bool Leavable(const eng::GameObject& stage) {
+  const StageKind kind = GameManager::KindOf(stage);
+  return kind == StageKind::Car || kind == StageKind::Tank || kind == StageKind::Helicopter;
+}
+
+// The child named "ExitPoint", else the first child (a car stage's exit point).
+const eng::Transform& ExitPointOf(const eng::GameObject& stage) {
+  if (const eng::Transform* named = stage.transform().Find("ExitPoint")) return *named;
+  return stage.transform().GetChild(0);
+}
+
 }  // namespace
 
 void EnterLeaveCar::OnTriggerEnter(eng::Collider& other) {
-  if (IsPlayer(other) && driveOnce) GetInVehicle->SetActive(true);
+  if (volume_.Enter(other) && !insideVehicle) GetInVehicle->SetActive(true);
 }
 
 void EnterLeaveCar::OnTriggerExit(eng::Collider& other) {
-  if (IsPlayer(other)) GetInVehicle->SetActive(false);
+  if (volume_.Leave(other)) GetInVehicle->SetActive(false);
+}
+
+void EnterLeaveCar::OnDisable() { volume_.Clear(); }
+
+void EnterLeaveCar::Board() {
+  GameManager& gm = GameManager::instance.Checked();
+  // The character is switched off and will send no "left".
+  volume_.Forget(*gm.activePlayer);
+  GetComponent<eng::MiniMapMarker>()->Hide();
+  if (driveOnce) {
+    driveOnce = false;
+    gm.ChangeStage(StageMove::Next);
+  } else {
+    gm.ChangeStage(StageMove::Return);
+  }
+  insideVehicle = true;
+}
+
+void EnterLeaveCar::Leave() {
+  GameManager& gm = GameManager::instance.Checked();
+  eng::GameObject& vehicle = gm.activePlayer.Checked();
+  const eng::Transform& exit = ExitPointOf(vehicle);
+  GetComponent<eng::MiniMapMarker>()->Hide();
+  // The volume comes along to where the vehicle was left (at the ground
+  // height it was given), so the player steps out already standing in it.
+  const eng::Vector3 at = exit.position();
+  transform().SetPosition({at.x, transform().position().y, at.z});
+  gm.ChangeStage(StageMove::Leave, &exit);
 }
 
 void EnterLeaveCar::Update() {
   GameManager& gm = GameManager::instance.Checked();
-  if (eng::VirtualInput::GetButtonDown("GetInVehicle")) {
-    driveOnce = false;
-    gm.activePlayer->SetActive(false);
-    GetComponent<eng::MiniMapMarker>()->Hide();
-    gm.updateOnce = true;
-    gm.UpdateObjective();
-    gm.activePlayerCount += 1;
-    gm.SetPlayer();
-    insideVehicle = true;
-  }
+  if (!insideVehicle && volume_.MayBoard(GetInVehicle.Checked())) Board();
   bool left = false;
   if (eng::VirtualInput::GetButtonDown("GetOutVehicle")) {
-    if (IsCar(gm.activePlayer)) {
-      eng::Transform& character = gm.player->GetChild(0);
-      character.SetPosition(gm.activePlayer->transform().GetChild(0).position());
-      GetComponent<eng::MiniMapMarker>()->Hide();
-      gm.activePlayer = character.gameObject();
-      gm.activePlayer->SetActive(true);
-      gm.SetCamera();
-      gm.SetControls();
-    }
+    if (insideVehicle && Leavable(gm.activePlayer.Checked())) Leave();
     insideVehicle = false;
     left = true;
   }
   if (!left && insideVehicle) {
-    if (IsCar(gm.activePlayer)) GetOutVehicle->SetActive(true);
+    if (Leavable(*gm.activePlayer)) GetOutVehicle->SetActive(true);
     GetInVehicle->SetActive(false);
     return;
   }

@@ -1,10 +1,12 @@
-// Boarding point of a car the player can get into and out of again. While a
-// "Player" collider stands in the trigger volume the get-in button shows;
-// getting out puts the on-foot character at the car's exit point (the car
-// stage's first child).
+// Boarding point of a vehicle the player can get into and out of again (a
+// car, a tank, a helicopter). The get-in button shows while the on-foot
+// player stands in the trigger volume, and a press boards only then; getting
+// out puts the character at the vehicle's exit point and brings the volume
+// along, so the vehicle can be boarded again where it was left.
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "vehicles/BoardingVolume.h"
 
 namespace game {
 
@@ -15,16 +17,21 @@ class EnterLeaveCar : public eng::Component {
 
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerExit(eng::Collider& other) override;
+  void OnDisable() override;
   void Update() override;
 
   bool isInside() const { return insideVehicle; }
-  bool canShowGetIn() const { return driveOnce; }
+  bool canShowGetIn() const { return !insideVehicle; }
 
   static void Reflect(eng::ClassBuilder<EnterLeaveCar>& b);
 
  private:
+  void Board();
+  void Leave();
+
   bool insideVehicle = false;
   bool driveOnce = true;
+  BoardingVolume volume_;
 };
 
 }  // namespace game

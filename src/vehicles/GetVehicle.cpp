@@ -1,10 +1,11 @@
 // Board-only vehicle point. While a car is the current stage it keeps its
-// get-in button up every frame, whatever the volume says; once boarded
-// through, it keeps the button down every frame.
+// get-in button up every frame, whatever the volume says (a press from the
+// car still boards nothing); once boarded through, it keeps the button down
+// every frame.
 #include "vehicles/GetVehicle.h"
 
 #include "mission/GameManager.h"
-#include "platform/input/VirtualInput.h"
+#include "mission/SpecialLevels.h"
 #include "platform/packages/car/CarController.h"
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/physics/Collider.h"
@@ -12,15 +13,10 @@
 
 namespace game {
 
-namespace {
-// The level whose plane must be repaired before it can be boarded.
-constexpr int kRepairLevel = 9;
-}  // namespace
-
 void GetVehicle::OnTriggerEnter(eng::Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
+  if (!volume_.Enter(other)) return;
   GameManager& gm = GameManager::instance.Checked();
-  if (gm.currentLevel != kRepairLevel) {
+  if (gm.currentLevel != levels::kLast) {
     GetInVehicle->SetActive(true);
     return;
   }
@@ -33,18 +29,17 @@ void GetVehicle::OnTriggerEnter(eng::Collider& other) {
 }
 
 void GetVehicle::OnTriggerExit(eng::Collider& other) {
-  if (other.gameObject().CompareTag("Player")) GetInVehicle->SetActive(false);
+  if (volume_.Leave(other)) GetInVehicle->SetActive(false);
 }
+
+void GetVehicle::OnDisable() { volume_.Clear(); }
 
 void GetVehicle::Update() {
   GameManager& gm = GameManager::instance.Checked();
-  if (eng::VirtualInput::GetButtonDown("GetInVehicle")) {
-    gm.activePlayer->SetActive(false);
+  if (!insideVehicle && volume_.MayBoard(GetInVehicle.Checked())) {
+    volume_.Forget(*gm.activePlayer);
     GetComponent<eng::MiniMapMarker>()->Hide();
-    gm.updateOnce = true;
-    gm.UpdateObjective();
-    gm.activePlayerCount += 1;
-    gm.SetPlayer();
+    gm.ChangeStage(StageMove::Next);
     insideVehicle = true;
   }
   if (gm.activePlayer->GetComponent<eng::CarController>()) GetInVehicle->SetActive(true);

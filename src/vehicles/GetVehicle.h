@@ -1,9 +1,11 @@
-// Boarding point of any vehicle but a car the player may leave (tank, plane,
-// helicopter): board only, never out. On the last level the point stays shut
-// until the plane has been repaired.
+// Boarding point of a vehicle the player does not get out of again (the
+// plane): board only, never out, and only while the on-foot player stands in
+// the trigger volume with the get-in button shown. On the last level the
+// point stays shut until the plane has been repaired.
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "vehicles/BoardingVolume.h"
 
 namespace game {
 
@@ -13,6 +15,7 @@ class GetVehicle : public eng::Component {
 
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerExit(eng::Collider& other) override;
+  void OnDisable() override;
   void Update() override;
 
   bool isInside() const { return insideVehicle; }
@@ -21,6 +24,7 @@ class GetVehicle : public eng::Component {
 
  private:
   bool insideVehicle = false;
+  BoardingVolume volume_;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mission/GameManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
@@ -55,6 +56,8 @@ void HeliController::Awake() {
   _rigidbody = GetComponent<eng::Rigidbody>();
 }
 
+bool HeliController::controlled() const { return EnableControls && GameManager::IsActiveStage(gameObject()); }
+
 float HeliController::GetEngineForceValue() const {
   return MaxEngineForce > 0.0f ? CurEngineForce / MaxEngineForce : 0.0f;
 }
@@ -71,7 +74,7 @@ void HeliController::EngineSlowDown(float value) {
 }
 
 void HeliController::Update() {
-  if (!EnableControls) return;
+  if (!controlled()) return;
   if (MouseControl) {
     ReadPointerAxis(eng::Input::GetAxis("Mouse X"), _input[0], _input[1]);
     ReadPointerAxis(eng::Input::GetAxis("Mouse Y"), _input[2], _input[3]);
@@ -97,10 +100,11 @@ void HeliController::FixedUpdate() {
     shown.SetLocalEulerAngles({0.0f, shown.localEulerAngles().y, 0.0f});
   }
 
+  const bool controls = controlled();
   _forceToTakeOff = kTakeOffShare * MaxEngineForce;
   _takeOff = CurEngineForce > _forceToTakeOff;
   CurEngineForce -= kDrainPerSecond * dt;
-  if (!EnableControls) {
+  if (!controls) {
     CurEngineForce -= dt * _forceToTakeOff;
   } else {
     Lift(dt);
@@ -109,7 +113,7 @@ void HeliController::FixedUpdate() {
   if (_heliPivot) _heliPivot->transform().SetPosition(t.position());
 
   if (_takeOff) {
-    if (EnableControls && !touchDown) Yaw(dt);
+    if (controls && !touchDown) Yaw(dt);
     if (!touchDown) Forward(dt);
     const Vector3 v = body.velocity();
     if (v.magnitude() > MaxSpeed) body.SetVelocity(v.normalized() * MaxSpeed);

@@ -2,7 +2,9 @@
 // and drains otherwise, lift, yaw, forward thrust, speed and height caps, and
 // a stabilisation that steers the physics body back to level while the
 // visible body (`copterBody`) tilts for show. The engine force drives the
-// rotors, the engine sound and whether the body counts as airborne.
+// rotors, the engine sound and whether the body counts as airborne. Its
+// controls count only while it is the mission's current stage: a parked
+// helicopter reads no input and its engine winds down.
 #pragma once
 
 #include <array>
@@ -38,6 +40,9 @@ class HeliController : public eng::Component {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
+
+  // EnableControls, and this helicopter is the current stage (or no mission runs).
+  bool controlled() const;
 
   // Engine force over its maximum; 0 for a helicopter with no engine at all.
   float GetEngineForceValue() const;

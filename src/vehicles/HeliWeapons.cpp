@@ -42,7 +42,7 @@ void HeliWeapons::Update() {
   const float dt = eng::Time::deltaTime();
   if (_curBulletReload > 0.0f) _curBulletReload -= dt;
   if (_curRocketReload > 0.0f) _curRocketReload -= dt;
-  if (!_heli->GetComponent<HeliController>()->EnableControls) return;
+  if (!_heli->GetComponent<HeliController>()->controlled()) return;
   if (eng::Time::timeScale() <= 0.0f) return;  // a click on a dialog is no trigger pull
   if (eng::Input::GetAxis("Fire1") == 1.0f && Bullets > 0 && _curBulletReload <= 0.0f) FireGun();
   if (eng::Input::GetAxis("Fire2") == 1.0f && Rockets > 0 && _curRocketReload <= 0.0f) FireRocket();

@@ -36,12 +36,12 @@ float PlaneController::ClampAngle(float angle) {
   return a;
 }
 
-void PlaneController::Start() {
-  rb = GetComponent<eng::Rigidbody>();
-  planeHealth = OnFootHealthBar().value;
-}
+void PlaneController::Start() { rb = GetComponent<eng::Rigidbody>(); }
+
+void PlaneController::TakeOverHealth() { planeHealth = OnFootHealthBar().value; }
 
 void PlaneController::Update() {
+  if (!GameManager::IsActiveStage(gameObject())) return;
   forwardInput = GameManager::instance->forwardInput;
   const float speed = rb->velocity().magnitude();
   takeVerticalInput = speed > takeOffSpeed;
@@ -63,6 +63,7 @@ void PlaneController::FallingStep() {
 }
 
 void PlaneController::FixedUpdate() {
+  if (!GameManager::IsActiveStage(gameObject())) return;
   eng::Transform& t = transform();
   const float dt = eng::Time::deltaTime();
   isGrounded = eng::Physics::Raycast(t.position(), -t.up(), kGroundRay, layerMask);
@@ -135,11 +136,12 @@ void PlaneController::Reflect(eng::ClassBuilder<PlaneController>& b) {
       .Field("takeHorizontalInput", &PlaneController::takeHorizontalInput)
       .Field("isGrounded", &PlaneController::isGrounded)
       .Field("deadOnce", &PlaneController::deadOnce)
+      .Op("TakeOverHealth", &PlaneController::TakeOverHealth)
       .Op("ReducePlayerHealth", &PlaneController::ReducePlayerHealth)
       .Op("CallGameLose", &PlaneController::CallGameLose);
 }
 
-// After the mission hub (-100): the plane reads the hub's `player` when it starts.
+// After the mission hub (-100), which it reads every frame.
 ENG_COMPONENT(PlaneController, -50);
 
 }  // namespace game

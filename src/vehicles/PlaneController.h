@@ -1,8 +1,8 @@
 // The plane stage's flight component: axis switches that turn and pitch by
 // fixed steps, thrust from the mission hub's throttle, gravity that only
 // acts when the throttle is cut high above the ground, and the health it
-// takes over from the on-foot bar. It reads the hub's `player` when it
-// starts, so it is ordered after the hub.
+// takes over from the on-foot bar when it is boarded. A parked plane (not
+// the mission's current stage) answers nothing and leaves its body alone.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -32,6 +32,8 @@ class PlaneController : public eng::Component {
   void Update() override;
   void FixedUpdate() override;
 
+  // Called by the mission hub when the plane becomes the current stage.
+  void TakeOverHealth();
   void ReducePlayerHealth(float damage);
   void CallGameLose();
 

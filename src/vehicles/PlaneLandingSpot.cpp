@@ -4,6 +4,7 @@
 #include "vehicles/PlaneLandingSpot.h"
 
 #include "mission/GameManager.h"
+#include "mission/SpecialLevels.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicles/PlaneController.h"
@@ -13,7 +14,6 @@ namespace game {
 namespace {
 constexpr float kRollOut = 4.0f;
 constexpr float kLastLevelLinger = 1.0f;
-constexpr int kLastLevel = 9;
 }  // namespace
 
 void PlaneLandingSpot::OnTriggerEnter(eng::Collider& other) {
@@ -33,15 +33,9 @@ void PlaneLandingSpot::OnTriggerEnter(eng::Collider& other) {
 
 void PlaneLandingSpot::UpdateObj() {
   GameManager& hub = GameManager::instance.Checked();
-  if (hub.activePlayer->GetComponent<PlaneController>() && hub.currentLevel == kLastLevel) {
-    Invoke("DisablePlaneNow", kLastLevelLinger);
-  } else {
-    hub.activePlayer->SetActive(false);
-  }
-  hub.updateOnce = true;
-  hub.UpdateObjective();
-  hub.UpdatePlayerCount();
-  hub.SetPlayer();
+  const bool linger = hub.activePlayer->GetComponent<PlaneController>() && hub.currentLevel == levels::kLast;
+  if (linger) Invoke("DisablePlaneNow", kLastLevelLinger);
+  hub.ChangeStage(linger ? StageMove::NextKeepShown : StageMove::Next);
   const int done = hub.objCount - 1;
   if (done >= 0 && done < static_cast<int>(hub.levelObj.size())) hub.levelObj[static_cast<size_t>(done)].Reset();
 }

@@ -6,6 +6,7 @@
 
 #include "combat/FireRateGate.h"
 #include "combat/ShakeObject.h"
+#include "mission/GameManager.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -39,10 +40,12 @@ void TankController::OnEnable() {
 }
 
 void TankController::FixedUpdate() {
-  throttle = eng::VirtualInput::GetButton("Throttle");
-  reverse = eng::VirtualInput::GetButton("Reverse");
-  steerRight = eng::VirtualInput::GetButton("SteerRight");
-  steerLeft = eng::VirtualInput::GetButton("SteerLeft");
+  // Parked, every button reads released: no torque, the idle drag, wheels straight.
+  const bool driven = GameManager::IsActiveStage(gameObject());
+  throttle = driven && eng::VirtualInput::GetButton("Throttle");
+  reverse = driven && eng::VirtualInput::GetButton("Reverse");
+  steerRight = driven && eng::VirtualInput::GetButton("SteerRight");
+  steerLeft = driven && eng::VirtualInput::GetButton("SteerLeft");
 
   const float a = steerRight ? steerAngle : (steerLeft ? -steerAngle : 0.0f);
   Wheel(tankWheels, 0).steerAngle = a;
@@ -62,7 +65,7 @@ void TankController::FixedUpdate() {
 }
 
 void TankController::Update() {
-  if (!eng::VirtualInput::GetButtonDown("FireMissile")) return;
+  if (!eng::VirtualInput::GetButtonDown("FireMissile") || !GameManager::IsActiveStage(gameObject())) return;
   if (!PassFireRateGate(nextFireTime, missileRate)) return;
   const eng::Transform& spawn = missleSpawnPoint.Checked();
   spawnedMissile = eng::Instantiate(missile.Checked(), spawn.position(), spawn.rotation());

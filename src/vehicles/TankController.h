@@ -1,6 +1,7 @@
 // The tank stage: four held buttons drive and steer it through its wheel
 // colliders (elements 0 and 1 steer), a fifth fires missiles from a spawn
-// point behind the shared weapon cooldown, with a short camera shake.
+// point behind the shared weapon cooldown, with a short camera shake. A parked
+// tank (not the mission's current stage) holds still and fires nothing.
 #pragma once
 
 #include <vector>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/CombatWorld.h"
+#include "platform/input/InputBindings.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/render/Window.h"
 #include "platform/ui/PointerRouter.h"
@@ -77,10 +78,11 @@ TEST(CombatContent, TheAimKeyTogglesAimModeOnlyWhileTheButtonIsShown) {
   ASSERT_TRUE(w.result.ok) << w.result.error;
   w.RunFor(0.5);
   auto player = w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>();
+  // A hand on the name bound to the aim button, as its key would be.
   auto pressAim = [&] {
-    VirtualInput::SetButtonDown("Aim");
+    InputBindings::Hold("Aim", true);
     w.engine.Step(kFrame);
-    VirtualInput::SetButtonUp("Aim");
+    InputBindings::Hold("Aim", false);
     w.engine.Step(kFrame);
   };
   pressAim();

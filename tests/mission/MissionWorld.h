@@ -1,8 +1,9 @@
 // A gameplay scene built in code for the mission tests: a hub object with
-// GameManager, Timer and UIManager1, a main camera with the three follow
-// behaviours, the on-foot character under `player`, four control groups and
-// `commonControl`, and level roots laid out as the hub expects (child 1 holds
-// one position per stage). The store is a fresh temp file per world.
+// GameManager, Timer and UIManager1, a main camera with the four follow
+// behaviours, the on-foot character (with its health bar) under `player`, the
+// five control groups and `commonControl`, and level roots laid out as the
+// hub expects (child 1 holds one position per stage). The store is a fresh
+// temp file per world.
 #pragma once
 
 #include <filesystem>
@@ -28,16 +29,20 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Slider.h"
+#include "platform/physics/WheelCollider.h"
 #include "ui/UIManager1.h"
+#include "vehicles/CameraSmoothFollow.h"
+#include "vehicles/HeliController.h"
 #include "vehicles/PlaneCameraSmoothFollow.h"
 #include "vehicles/PlaneController.h"
+#include "vehicles/TankController.h"
 
 namespace missiontest {
 
 using namespace eng;
 using namespace game;
 
-enum class Kind { OnFoot, Plane, Car, Other };
+enum class Kind { OnFoot, Plane, Car, Tank, Helicopter, Other };
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
@@ -65,17 +70,23 @@ class MissionWorld {
     smooth = &cam->AddComponent<SmoothFollow>();
     planeCam = &cam->AddComponent<PlaneCameraSmoothFollow>();
     carCam = &cam->AddComponent<CarCamera>();
+    followCam = &cam->AddComponent<CameraSmoothFollow>();
+    followCam->SetEnabled(false);
     gm->mainCam = cam->transform();
 
     GameObject& playerRoot = engine.CreateObject("Player");
     character = &engine.CreateObject("Character", &playerRoot.transform());
-    character->AddComponent<PlayerController>();
+    PlayerController& pc = character->AddComponent<PlayerController>();
     characterBody = &character->AddComponent<Rigidbody>();
+    healthBar = &engine.CreateObject("HealthBar").AddComponent<Slider>();
+    healthBar->maxValue = 100;
+    healthBar->SetValue(100);
+    pc.playerHealthSlider = healthBar;
     character->SetActive(false);
     gm->player = playerRoot.transform();
 
     GameObject& canvas = engine.CreateObject("Controls");
-    for (const char* name : {"WeaponControls", "PlaneControls", "CarControls", "ExtraControls"}) {
+    for (const char* name : {"WeaponControls", "PlaneControls", "CarControls", "TankControls", "HeliControls"}) {
       GameObject& g = engine.CreateObject(name, &canvas.transform());
       groups.push_back(&g);
       gm->controlsCanvas.emplace_back(g.transform());
@@ -118,12 +129,29 @@ class MissionWorld {
     GameObject& root = *levels[static_cast<size_t>(level)];
     GameObject* stage = character;
     if (kind != Kind::OnFoot) {
-      static const char* names[] = {"", "Plane", "Car", "Tank"};
+      static const char* names[] = {"", "Plane", "Car", "Tank", "Helicopter", "Other"};
       stage = &engine.CreateObject(std::string(names[static_cast<int>(kind)]) + std::to_string(stages_++),
                                    &root.transform());
-      if (kind == Kind::Plane) stage->AddComponent<PlaneController>();
-      if (kind == Kind::Car) stage->AddComponent<CarController>();
       stage->AddComponent<Rigidbody>();
+      if (kind == Kind::Plane) {
+        stage->AddComponent<PlaneController>().planeBody = engine.CreateObject("Body", &stage->transform()).transform();
+      }
+      if (kind == Kind::Car) stage->AddComponent<CarController>();
+      if (kind == Kind::Tank) {
+        auto& tank = stage->AddComponent<TankController>();
+        for (const char* w : {"WheelL", "WheelR"}) {
+          GameObject& wheel = engine.CreateObject(w, &stage->transform());
+          tank.tankWheels.emplace_back(wheel.AddComponent<WheelCollider>());
+        }
+        stage->AddComponent<CamStats>().distance = 9;
+      }
+      if (kind == Kind::Helicopter) {
+        auto& heli = stage->AddComponent<HeliController>();
+        heli.EnableControls = true;
+        heli.copterBody = engine.CreateObject("Body", &stage->transform()).transform();
+        // Its framing sits on the pivot that does not tilt.
+        engine.CreateObject("HeliPivot", &stage->transform()).AddComponent<CamStats>().distance = 14;
+      }
       stage->SetActive(false);
     }
     StagesOf(level).levelPlayer.emplace_back(stage);
@@ -178,8 +206,10 @@ class MissionWorld {
   SmoothFollow* smooth = nullptr;
   PlaneCameraSmoothFollow* planeCam = nullptr;
   CarCamera* carCam = nullptr;
+  CameraSmoothFollow* followCam = nullptr;
   GameObject* character = nullptr;
   Rigidbody* characterBody = nullptr;
+  Slider* healthBar = nullptr;
   std::vector<GameObject*> groups;
   GameObject* common = nullptr;
   GameObject* levelsRoot = nullptr;

@@ -7,12 +7,15 @@
 namespace missiontest {
 namespace {
 
-// A level with one stage of each kind: on foot, plane, car, tank.
+// A level with one stage of each kind: on foot, plane, car, tank,
+// helicopter, and one that is none of them.
 void MixedStages(MissionWorld& w, int level) {
   w.AddStage(level, Kind::OnFoot, {1, 0, 2}, 90);
   w.AddStage(level, Kind::Plane, {10, 5, 0}, 0);
   w.AddStage(level, Kind::Car, {20, 0, 0}, 180);
-  w.AddStage(level, Kind::Other, {30, 0, 0}, 0);
+  w.AddStage(level, Kind::Tank, {30, 0, 0}, 0);
+  w.AddStage(level, Kind::Helicopter, {40, 0, 0}, 0);
+  w.AddStage(level, Kind::Other, {50, 0, 0}, 0);
   w.AddObjective(level, "Reach");
 }
 
@@ -125,26 +128,30 @@ TEST(MissionStages, VehicleStageIsActivePlacedAndSwitchedInTheSameCall) {
   EXPECT_EQ(MiniMap::CurrentTarget(), &plane) << "the mini-map follows the current stage";
 }
 
-// Camera behaviours and control groups after bringing in each kind, in the
-// stage order foot -> plane -> car -> tank.
+// Camera behaviours, control groups and what the vehicle cameras follow
+// after bringing in each kind, in the stage order foot -> plane -> car ->
+// tank -> helicopter -> other.
 TEST(MissionStages, CameraAndControlsFollowTheStageKind) {
   struct Expect {
     const char* what;
-    bool smooth, plane, car;
-    bool groupShown[4];
+    bool smooth, plane, car, follow;
+    bool groupShown[5];
     bool common;
+    const char* followTarget;  // what the tank / helicopter camera aims at
+    float followDistance;      // taken from that target's CamStats
   };
   const Expect steps[] = {
-      {"on foot", true, false, false, {true, false, false, false}, true},
-      {"plane", false, true, false, {false, true, false, false}, true},
-      {"car", false, false, true, {false, false, true, false}, false},
-      // Other kinds: cameras as the car left them, every group hidden,
-      // commonControl as it was.
-      {"tank", false, false, true, {false, false, false, false}, false},
+      {"on foot", true, false, false, false, {true, false, false, false, false}, true, nullptr, 0},
+      {"plane", false, true, false, false, {false, true, false, false, false}, true, nullptr, 0},
+      {"car", false, false, true, false, {false, false, true, false, false}, false, nullptr, 0},
+      {"tank", false, false, false, true, {false, false, false, true, false}, false, "Tank", 9},
+      {"helicopter", false, false, false, true, {false, false, false, false, true}, false, "HeliPivot", 14},
+      // None of the kinds: cameras as the helicopter left them, every group
+      // hidden, commonControl as it was.
+      {"other", false, false, false, true, {false, false, false, false, false}, false, "HeliPivot", 14},
   };
   MissionWorld w;
   MixedStages(w, 0);
-  w.groups[3]->SetActive(true);
   w.Begin();
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Expect& e = steps[i];
@@ -153,11 +160,21 @@ TEST(MissionStages, CameraAndControlsFollowTheStageKind) {
     EXPECT_EQ(w.smooth->enabled(), e.smooth);
     EXPECT_EQ(w.planeCam->enabled(), e.plane);
     EXPECT_EQ(w.carCam->enabled(), e.car);
-    for (size_t g = 0; g < 4; ++g) EXPECT_EQ(w.groups[g]->activeSelf(), e.groupShown[g]) << g;
+    EXPECT_EQ(w.followCam->enabled(), e.follow);
+    for (size_t g = 0; g < 5; ++g) EXPECT_EQ(w.groups[g]->activeSelf(), e.groupShown[g]) << g;
     EXPECT_EQ(w.common->activeSelf(), e.common);
+    EXPECT_EQ(MiniMap::CurrentTarget(), w.gm->activePlayer.get()) << "the mini-map follows the stage";
+    if (e.plane) {
+      EXPECT_EQ(w.planeCam->target.get(), &w.gm->activePlayer->transform());
+    }
+    if (e.followTarget) {
+      ASSERT_TRUE(w.followCam->target);
+      EXPECT_EQ(w.followCam->target->gameObject().name().rfind(e.followTarget, 0), 0u) << w.followCam->target->gameObject().name();
+      EXPECT_FLOAT_EQ(w.followCam->distance, e.followDistance);
+    }
     // Calling it again changes nothing a player sees.
     w.gm->SetControls();
-    for (size_t g = 0; g < 4; ++g) EXPECT_EQ(w.groups[g]->activeSelf(), e.groupShown[g]) << g;
+    for (size_t g = 0; g < 5; ++g) EXPECT_EQ(w.groups[g]->activeSelf(), e.groupShown[g]) << g;
     EXPECT_EQ(w.common->activeSelf(), e.common);
   }
 }

@@ -1,7 +1,8 @@
 // Boarding fixture on top of the mission world: a level whose stages are the
-// on-foot character then a car (with its exit point as first child) or any
-// other vehicle, three objectives, on-screen get-in / get-out button objects,
-// and probe colliders (tagged or not) to walk into trigger volumes.
+// on-foot character (a "Player" collider that can be walked into volumes)
+// then a car (with its exit point as first child) or any other vehicle, three
+// objectives, on-screen get-in / get-out button objects, and probe colliders
+// (tagged or not) for the volumes' show and hide rules.
 #pragma once
 
 #include <string>
@@ -34,6 +35,9 @@ class BoardingWorld : public missiontest::MissionWorld {
     repairDialog = &dialog;
     hub->GetComponent<UIManager1>()->repairPlaneDialog = dialog.transform();
     AddStage(level, Kind::OnFoot, {0, 0, 0}, 30);
+    character->SetTag("Player");
+    characterBody->isKinematic = true;
+    character->AddComponent<BoxCollider>().size = {0.5f, 1.8f, 0.5f};
     for (int i = 0; i < 3; ++i) AddObjective(level, "Objective" + std::to_string(i));
   }
   ~BoardingWorld() { VirtualInput::ResetAll(); }
@@ -77,6 +81,8 @@ class BoardingWorld : public missiontest::MissionWorld {
     probe.transform().SetPosition(at);
     Frames(3);
   }
+  // The on-foot character walks to `at` (it must be the current stage).
+  void WalkTo(Vector3 at) { MoveTo(*character, at); }
 
   // One press of a virtual button: down this frame, up the next.
   void Tap(const std::string& button) {

@@ -1,6 +1,7 @@
 // Boarding and leaving a car through EnterLeaveCar, on the mission world:
-// which colliders show the get-in button, what one press moves on, where the
-// character stands after getting out, and boarding again.
+// which colliders show the get-in button, what one press moves on (only from
+// inside the volume), where the character stands after getting out, and
+// boarding the same car again.
 #include <gtest/gtest.h>
 
 #include "vehicles/BoardingWorld.h"
@@ -40,8 +41,7 @@ TEST(EnterLeaveCar, OnlyPlayerTaggedCollidersShowAndHideTheGetInButton) {
 
 TEST(EnterLeaveCar, BoardingMovesOneStageAndOneObjectiveOn) {
   CarLevel w;
-  GameObject& probe = w.AddProbe("Player");
-  w.MoveTo(probe, {20, 0, 5});
+  w.WalkTo({20, 0, 5});
   ASSERT_TRUE(w.getIn->activeSelf());
   ASSERT_EQ(w.gm->activePlayer.get(), w.character);
 
@@ -65,6 +65,8 @@ TEST(EnterLeaveCar, BoardingMovesOneStageAndOneObjectiveOn) {
   EXPECT_EQ(w.gm->objCount, 1);
 
   // A boarded car's volume no longer offers the button; leaving it still hides.
+  GameObject& probe = w.AddProbe("Player");
+  w.MoveTo(probe, {20, 0, 5});
   w.MoveTo(probe, {100, 0, 0});
   w.getIn->SetActive(false);
   w.MoveTo(probe, {20, 0, 5});
@@ -73,7 +75,10 @@ TEST(EnterLeaveCar, BoardingMovesOneStageAndOneObjectiveOn) {
 
 TEST(EnterLeaveCar, LeavingPutsTheCharacterAtTheExitPointAndKeepsTheStage) {
   CarLevel w;
+  w.WalkTo({20, 0, 5});
+  w.character->transform().SetRotation(Quaternion::Euler(0, 30, 0));
   w.Tap("GetInVehicle");
+  ASSERT_EQ(w.gm->activePlayer.get(), w.car);
   const Quaternion turned = w.character->transform().rotation();
   const Vector3 carAt = w.car->transform().position();
   const Vector3 exitAt = w.car->transform().GetChild(0).position();
@@ -99,47 +104,96 @@ TEST(EnterLeaveCar, LeavingPutsTheCharacterAtTheExitPointAndKeepsTheStage) {
   w.engine.Step(kFrame);
 }
 
-TEST(EnterLeaveCar, AfterLeavingTheVolumeOffersNothingAndStillHidesOnExit) {
-  CarLevel w;
-  GameObject& probe = w.AddProbe("Player");
-  w.MoveTo(probe, {20, 0, 5});
-  w.Tap("GetInVehicle");
-  w.Tap("GetOutVehicle");
-  ASSERT_FALSE(w.point->isInside());
-  ASSERT_FALSE(w.point->canShowGetIn());
-  w.MoveTo(probe, {100, 0, 0});
-  w.MoveTo(probe, {20, 0, 5});
-  EXPECT_FALSE(w.getIn->activeSelf()) << "a car boarded once offers no get-in";
-  w.getIn->SetActive(true);  // shown by some other boarding point
-  w.MoveTo(probe, {100, 0, 0});
-  EXPECT_FALSE(w.getIn->activeSelf()) << "leaving the volume hides it all the same";
-}
-
-TEST(EnterLeaveCar, AnyLaterPressBoardsAgainAndMovesTheMissionOn) {
-  CarLevel w;
-  w.Tap("GetInVehicle");
-  w.Tap("GetOutVehicle");
-  Log::Clear();
-  w.Tap("GetInVehicle");  // not standing in the volume, button hidden
-  EXPECT_EQ(w.gm->activePlayerCount, 2);
-  EXPECT_EQ(w.gm->objCount, 2);
-  EXPECT_TRUE(Log::Contains("No Player")) << "the level has no third stage";
-  EXPECT_FALSE(w.character->activeSelf());
-  EXPECT_TRUE(w.point->isInside());
-}
-
-TEST(EnterLeaveCar, EveryActivePointActsOnOnePress) {
-  for (int points : {1, 2}) {
-    SCOPED_TRACE(points);
-    BoardingWorld w;
-    w.AddVehicle(Kind::Car, {20, 0, 5});
-    w.AddVehicle(Kind::Car, {40, 0, 5});
-    for (int i = 0; i < points; ++i) w.AddPoint<EnterLeaveCar>("Point" + std::to_string(i), {20.0f * i, 0, 5});
-    w.Begin();
+// A press counts only from the on-foot player standing in the volume with
+// the button up: not from afar (another point showing the shared button),
+// not from a probe standing in for the player, not from the driver's seat.
+TEST(EnterLeaveCar, APressFromAnywhereButTheVolumeBoardsNothing) {
+  struct Case {
+    const char* where;
+    void (*arrange)(CarLevel&);
+    bool boards;
+  };
+  const Case cases[] = {
+      {"in the volume", [](CarLevel& w) { w.WalkTo({20, 0, 5}); }, true},
+      {"11 m away, button shown elsewhere", [](CarLevel& w) {
+         w.WalkTo({9, 0, 5});
+         w.getIn->SetActive(true);
+       }, false},
+      {"a tagged probe in the volume, the player away", [](CarLevel& w) {
+         w.WalkTo({9, 0, 5});
+         w.MoveTo(w.AddProbe("Player"), {20, 0, 5});
+       }, false},
+      {"in the volume with the button hidden", [](CarLevel& w) {
+         w.WalkTo({20, 0, 5});
+         w.getIn->SetActive(false);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    CarLevel w;
+    w.Frames(2);
+    c.arrange(w);
     w.Tap("GetInVehicle");
-    EXPECT_EQ(w.gm->activePlayerCount, points);
-    EXPECT_EQ(w.gm->objCount, points);
+    EXPECT_EQ(w.gm->activePlayer.get(), c.boards ? w.car : w.character);
+    EXPECT_EQ(w.gm->activePlayerCount, c.boards ? 1 : 0);
+    EXPECT_EQ(w.gm->objCount, c.boards ? 1 : 0);
+    EXPECT_EQ(w.character->activeSelf(), !c.boards);
   }
+  // From the driver's seat a second press moves nothing on and logs nothing.
+  CarLevel w;
+  w.WalkTo({20, 0, 5});
+  w.Tap("GetInVehicle");
+  Log::Clear();
+  w.getIn->SetActive(true);
+  w.Tap("GetInVehicle");
+  EXPECT_EQ(w.gm->activePlayer.get(), w.car);
+  EXPECT_EQ(w.gm->activePlayerCount, 1);
+  EXPECT_EQ(w.gm->objCount, 1);
+  EXPECT_FALSE(Log::Contains("No Player"));
+}
+
+// Out again, the volume comes along to where the car was left, its button
+// shows, and a press returns to the same car: the stage index and the chain
+// stay where the first boarding put them.
+TEST(EnterLeaveCar, AfterLeavingTheSameCarIsBoardedAgainFromItsVolume) {
+  CarLevel w;
+  w.WalkTo({20, 0, 5});
+  w.Tap("GetInVehicle");
+  w.car->transform().SetPosition({60, 0, 30});  // driven away
+  w.Tap("GetOutVehicle");
+  w.Frames(2);
+  ASSERT_EQ(w.gm->activePlayer.get(), w.character);
+  EXPECT_TRUE(w.getIn->activeSelf()) << "standing at the car's door again";
+  w.WalkTo({100, 0, 0});
+  EXPECT_FALSE(w.getIn->activeSelf());
+  w.Tap("GetInVehicle");
+  EXPECT_EQ(w.gm->activePlayer.get(), w.character) << "not from afar";
+  w.WalkTo(w.car->transform().GetChild(0).position());
+  ASSERT_TRUE(w.getIn->activeSelf());
+  w.Tap("GetInVehicle");
+  EXPECT_EQ(w.gm->activePlayer.get(), w.car);
+  EXPECT_LT(Vector3::Distance(w.car->transform().position(), {60, 0, 30}), 1e-3f) << "where it was left";
+  EXPECT_TRUE(w.carCam->enabled());
+  EXPECT_TRUE(w.groups[2]->activeSelf());
+  EXPECT_EQ(w.gm->activePlayerCount, 1);
+  EXPECT_EQ(w.gm->objCount, 1);
+  EXPECT_TRUE(w.getOut->activeSelf());
+}
+
+// Only the point whose volume the player stands in acts on the press.
+TEST(EnterLeaveCar, OnlyThePointThePlayerStandsAtActs) {
+  BoardingWorld w;
+  w.AddVehicle(Kind::Car, {20, 0, 5});
+  GameObject& second = w.AddVehicle(Kind::Car, {40, 0, 5});
+  w.AddPoint<EnterLeaveCar>("Point0", {0, 0, 30});
+  EnterLeaveCar& near = w.AddPoint<EnterLeaveCar>("Point1", {40, 0, 5});
+  w.Begin();
+  w.WalkTo({40, 0, 5});
+  w.Tap("GetInVehicle");
+  EXPECT_EQ(w.gm->activePlayerCount, 1);
+  EXPECT_EQ(w.gm->objCount, 1);
+  EXPECT_TRUE(near.isInside());
+  EXPECT_NE(w.gm->activePlayer.get(), &second) << "the stage list, not the point, names the vehicle";
 }
 
 TEST(EnterLeaveCar, GetOutWithNoCarToLeaveMovesNobody) {

@@ -1,5 +1,5 @@
 // Board-only vehicle points: the last level's repair gate, the button rules
-// while a car is the stage, and what one press moves on.
+// while a car is the stage, and what one press from the volume moves on.
 #include <gtest/gtest.h>
 
 #include "vehicles/BoardingWorld.h"
@@ -52,6 +52,9 @@ TEST(GetVehicle, BoardingMovesOneStageAndOneObjectiveOn) {
   GetVehicle& point = w.AddPoint<GetVehicle>("TankPoint", {20, 0, 0});
   w.Begin();
   w.Tap("GetInVehicle");
+  EXPECT_EQ(w.gm->activePlayer.get(), w.character) << "not from outside the volume";
+  w.WalkTo({20, 0, 0});
+  w.Tap("GetInVehicle");
   EXPECT_EQ(w.gm->activePlayer.get(), &tank);
   EXPECT_TRUE(tank.activeSelf());
   EXPECT_FALSE(w.character->activeSelf());
@@ -70,6 +73,7 @@ TEST(GetVehicle, NewCarStageEndsThePressFrameWithTheButtonHidden) {
   w.AddVehicle(Kind::Car, {20, 0, 0});
   w.AddPoint<GetVehicle>("CarPoint", {20, 0, 0});
   w.Begin();
+  w.WalkTo({20, 0, 0});
   VirtualInput::SetButtonDown("GetInVehicle");
   w.engine.Step(kFrame);
   ASSERT_TRUE(w.gm->activePlayer->GetComponent<CarController>());
@@ -88,17 +92,19 @@ TEST(GetVehicle, WhileACarIsTheStageAnUnboardedPointShowsItsButtonEveryFrame) {
   w.Begin();
   w.Frames(3);
   EXPECT_FALSE(tankButton.activeSelf()) << "on foot: only the volume shows it";
-  // Boarding the car is one press for both points, so move the tank point
-  // out of the way for it and bring it back afterwards.
-  tankPoint.SetEnabled(false);
+  w.WalkTo({20, 0, 0});
   w.Tap("GetInVehicle");
-  tankPoint.SetEnabled(true);
   ASSERT_TRUE(w.gm->activePlayer->GetComponent<CarController>());
   w.engine.Step(kFrame);
   EXPECT_TRUE(tankButton.activeSelf());
   tankButton.SetActive(false);
   w.engine.Step(kFrame);
   EXPECT_TRUE(tankButton.activeSelf());
+  // Shown, but pressed from the car it boards nothing.
+  w.Tap("GetInVehicle");
+  EXPECT_TRUE(w.gm->activePlayer->GetComponent<CarController>());
+  EXPECT_FALSE(tankPoint.isInside());
+  EXPECT_EQ(w.gm->activePlayerCount, 1);
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ def build():
                                                  "rotationDamping": 3, "heightDamping": 2}},
             {"class": "SmoothMouseLook", "enabled": False},
             {"class": "ShakeObject"},
-            # Only level index 5 has a plane; its settings are the plane's camera stats.
-            {"class": "PlaneCameraSmoothFollow", "enabled": False, "fields": {
-                "target": "@/Levels/Level6/Plane", "distance": 12, "height": 4, "damping": 4}},
+            # The hub points the vehicle cameras at whichever plane, tank or
+            # helicopter stage comes in; the tank and helicopter bring their framing.
+            {"class": "PlaneCameraSmoothFollow", "enabled": False, "fields": {"distance": 12, "height": 4, "damping": 4}},
+            {"class": "CameraSmoothFollow", "enabled": False},
             {"class": "CarCamera", "enabled": False}]),
         obj("Directional Light", [0, 30, 0], [50, -30, 0], comps=[{"class": "Light", "fields": {"color": [1, 0.96, 0.88, 1], "intensity": 1.05}}]),
         obj("RenderSettings", comps=[{"class": "RenderSettings", "fields": {

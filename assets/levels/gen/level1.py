@@ -33,7 +33,8 @@ def build():
             children=[box("Set", [0, 0.5, 0], [0.8, 1, 0.6], "DarkMetal", collider=False),
                       obj("Beacon", [0, 1.3, 0], comps=rend(mesh("sphere", radius=0.3), "Glow"))])])
     mission = ("The depot guns are manned. Take the rifle from the crate by the bunker, then blow up the three "
-               "fuel containers north of the wall. Stay out of reach of the two gun posts, they cannot be killed. "
+               "fuel containers north of the wall. Rifle fire cannot hurt the two gun posts, but a bazooka missile "
+               "destroys either of them; without one, stay out of their reach. "
                "Finish by calling the extraction from the radio next to the office. You have 4 minutes.")
     return level_root(2, env, [[0, 0, 0, 0]], [weapon, boxes, radio], mission, 240, extra=[props, guards])
 

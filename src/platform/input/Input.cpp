@@ -114,13 +114,6 @@ bool ButtonHeld(const ButtonDef& b, bool (*read)(KeyCode)) {
   return read(b.keys[0]) || read(b.keys[1]) || onScreen;
 }
 
-float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
-  float v = 0;
-  if (Cur(pos1) || Cur(pos2)) v += 1;
-  if (Cur(neg1) || Cur(neg2)) v -= 1;
-  return v;
-}
-
 KeyCode MouseKey(int button) {
   switch (button) {
     case 0: return KeyCode::Mouse0;
@@ -173,8 +166,6 @@ float Input::GetAxis(const std::string& name) {
   if (name == "Mouse X") v = s.frameDelta.x * 0.1f;
   else if (name == "Mouse Y") v = s.frameDelta.y * 0.1f;
   else if (name == "Mouse ScrollWheel") v = s.frameScroll * 0.1f;
-  else if (name == "Horizontal") v = KeyAxis(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
-  else if (name == "Vertical") v = KeyAxis(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
   else if (const ButtonDef* b = FindButton(name)) v = ButtonHeld(*b, Cur) ? 1.0f : 0.0f;
   auto it = s.simulatedAxes.find(name);
   if (it != s.simulatedAxes.end()) v += it->second;

@@ -48,8 +48,8 @@ class Input {
   // "Mouse X" / "Mouse Y": pointer movement during the last frame in pixels
   // times 0.1 (right and up positive); with the cursor locked it is the
   // relative motion. "Mouse ScrollWheel": 0.1 per wheel notch this frame.
-  // "Fire1" / "Fire2": 1 while the button is held, else 0. "Horizontal" /
-  // "Vertical": -1, 0 or 1 from arrows and A/D, W/S. Unknown names read 0.
+  // "Fire1" / "Fire2": 1 while the button is held, else 0. Unknown names
+  // read 0 (the game's own names are virtual input, not engine axes).
   // A value given with SimulateAxis is added until it is set back to 0.
   static float GetAxis(const std::string& name);
   static float GetAxisRaw(const std::string& name) { return GetAxis(name); }

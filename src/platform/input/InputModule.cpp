@@ -2,7 +2,9 @@
 // it drains SDL's event queue into the raw input state — keys by scancode so
 // WASD sits under the same fingers on any layout, pointer in window pixels
 // turned to bottom-left, fingers as touches, game controllers opened as they
-// appear — and forwards window events. Then both layers take their snapshot.
+// appear — and forwards window events. Then the keys are snapshotted, the
+// on-screen controls standing for bound names press themselves, and the
+// virtual layer takes its snapshot.
 #include "platform/input/InputModule.h"
 
 #include <SDL.h>
@@ -270,6 +272,8 @@ InputModule::~InputModule() = default;
 void InputModule::BeginFrame() {
   PollSdl();
   detail::SnapshotInput();
+  detail::SnapshotBindings();
+  detail::FeedBoundControls();
   detail::SnapshotVirtual();
 }
 

@@ -15,8 +15,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputModule.h"
-#include "platform/input/VirtualInput.h"
 #include "platform/render/Screen.h"
 
 namespace eng {
@@ -72,19 +72,19 @@ std::map<std::string, Verb>& Verbs() {
   static std::map<std::string, Verb> verbs = [] {
     std::map<std::string, Verb> v;
     v["press"] = {[](const auto& a) { return Arity(a, 1, "press NAME"); },
-                  [](const auto& a) { VirtualInput::SetButtonDown(a[0]); }};
+                  [](const auto& a) { InputBindings::Hold(a[0], true); }};
     v["release"] = {[](const auto& a) { return Arity(a, 1, "release NAME"); },
-                    [](const auto& a) { VirtualInput::SetButtonUp(a[0]); }};
+                    [](const auto& a) { InputBindings::Hold(a[0], false); }};
     v["tap"] = {[](const auto& a) { return Arity(a, 1, "tap NAME"); },
                 [](const auto& a) {
-                  VirtualInput::SetButtonDown(a[0]);
+                  InputBindings::Hold(a[0], true);
                   PendingTaps().push_back(a[0]);
                 }};
     v["axis"] = {[](const auto& a) {
                    std::string e = Arity(a, 2, "axis NAME VALUE");
                    return e.empty() ? NumberArg(a[1], "VALUE") : e;
                  },
-                 [](const auto& a) { VirtualInput::SetAxis(a[0], Num(a[1])); }};
+                 [](const auto& a) { InputBindings::SetAxis(a[0], Num(a[1])); }};
     v["key"] = {[](const auto& a) -> std::string {
                   if (a.size() != 2) return "expected key KEYNAME down|up";
                   if (KeyCodeFromName(a[0]) == KeyCode::None) return "unknown key \"" + a[0] + "\"";
@@ -140,7 +140,7 @@ struct InputScript::Impl {
   void Fire(double now) {
     auto taps = std::move(PendingTaps());
     PendingTaps().clear();
-    for (const auto& name : taps) VirtualInput::SetButtonUp(name);
+    for (const auto& name : taps) InputBindings::Hold(name, false);
     double t = now - start;
     while (next < steps.size() && steps[next].time <= t + 1e-6) {
       const Step& s = steps[next++];

@@ -14,10 +14,11 @@ namespace eng {
 
 class Engine;
 
-// Core verbs:
-//   press NAME / release NAME     virtual button held / released
+// Core verbs (a NAME is held like a key bound to it: the on-screen control
+// that feeds NAME presses itself, and nothing happens while it is hidden):
+//   press NAME / release NAME     input held / released
 //   tap NAME                      press, release next frame
-//   axis NAME VALUE               virtual axis (-1..1)
+//   axis NAME VALUE               input axis pushed to VALUE (-1..1)
 //   key KEYNAME down|up           engine key (KeyCode name, e.g. Space, A, Mouse0)
 //   mouse X Y                     pointer to canvas pixels (1280x720, top-left)
 //   button N down|up              pointer button 0..2

@@ -11,6 +11,10 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
+namespace eng {
+class BoundControl;
+}
+
 namespace eng::detail {
 
 constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
@@ -46,16 +50,22 @@ struct InputStateData {
 
   // Engine buttons held by on-screen controls, by button name.
   std::map<std::string, VButton> screenButtons;
-  // Virtual layer.
+  // Bound names (devices and scripted hands); `screen` is a hand holding it.
+  std::map<std::string, VButton> bound;
+  std::map<std::string, float> handAxes;
+  // On-screen controls asked for bound names each frame.
+  std::vector<BoundControl*> boundControls;
+  // Virtual layer: what the on-screen controls feed.
   std::map<std::string, VButton> vbuttons;
-  std::map<std::string, float> vaxesScreen;   // on-screen / script values
-  std::map<std::string, float> vaxesDesktop;  // desktop mapping this frame
+  std::map<std::string, float> vaxesScreen;
 };
 
 InputStateData& InputState();
 void ResetInputState();
 // Takes the per-frame snapshot of both layers from what has been fed.
 void SnapshotInput();
+void SnapshotBindings();
+void FeedBoundControls();
 void SnapshotVirtual();
 void SetDeviceKey(KeyCode key, bool down);
 

@@ -1,8 +1,8 @@
-// Named virtual buttons and axes ("Horizontal", "FireBullets"...), fed alike
-// by on-screen controls, input scripts and the desktop mapping table in the
-// .cpp (keys, mouse, game controller). Buttons are snapshotted at the start of
-// each frame, so a press reads "down" in exactly one frame, even one that was
-// released again before the frame began.
+// Named virtual buttons and axes, fed by the on-screen controls (which in turn
+// stand for desktop keys, pads and scripted hands through InputBindings), and
+// read by the game. The engine gives no name a meaning. Buttons are
+// snapshotted at the start of each frame, so a press reads "down" in exactly
+// one frame, even one that was released again before the frame began.
 #pragma once
 
 #include <string>
@@ -12,16 +12,15 @@ namespace eng {
 
 class VirtualInput {
  public:
-  // Axis value in -1..1: the on-screen / script value plus the desktop
-  // mapping, clamped. No smoothing: a released key reads exactly 0.
+  // Axis value in -1..1 as the on-screen control left it. No smoothing.
   static float GetAxis(const std::string& name);
   static float GetAxisRaw(const std::string& name);
-  // Held this frame (on-screen, script or desktop mapping).
+  // Held this frame.
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
 
-  // On-screen / script side. SetAxis clamps to -1..1 and holds the value
+  // On-screen side. SetAxis clamps to -1..1 and holds the value
   // until changed; a NaN is stored as 0.
   static void SetAxis(const std::string& name, float value);
   static void SetButtonDown(const std::string& name);
@@ -31,10 +30,10 @@ class VirtualInput {
   // was already up gives none.
   static void ResetButton(const std::string& name);
 
-  // Names with a desktop mapping or ever fed, sorted (inspectors, --help).
+  // Names ever fed, sorted (inspectors).
   static std::vector<std::string> KnownButtons();
   static std::vector<std::string> KnownAxes();
-  // Drops every on-screen / script value (tests).
+  // Drops every on-screen value and every scripted hand (tests).
   static void ResetAll();
 };
 

@@ -37,6 +37,10 @@ class PointerRouter {
 
   // The front-most element hit at this point (canvas units, top-left), or null.
   static GameObject* HitTest(Vector2 canvasPos);
+  // Whether a finger at the element's centre would reach it (or one of its
+  // children): it is shown and nothing in front of it catches the pointer.
+  // What a key standing for an on-screen control asks before pressing it.
+  static bool Reaches(const GameObject& element);
   static bool IsOverInterface(Vector2 screenPos);
 
   // The event being delivered right now (inside handlers and bound operations).

@@ -1,11 +1,13 @@
-// On-screen button to virtual button: holds are counted per pointer so two
-// fingers and one release never leave the button half up.
+// On-screen button to virtual button: holds are counted per pointer (a bound
+// key is one more) so two fingers and one release never leave the button half
+// up.
 #include "platform/ui/TouchButton.h"
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Draw2D.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIModule.h"
 
 namespace eng {
@@ -23,29 +25,49 @@ void TouchButton::Reflect(ClassBuilder<TouchButton>& b) {
   b.Op("ResetButton", &TouchButton::ResetButton);
 }
 
+TouchButton::~TouchButton() { BoundControl::Remove(this); }
+
 void TouchButton::Awake() { gameObject().engine().Module<UIModule>(); }
+
+void TouchButton::OnEnable() { BoundControl::Add(this); }
 
 void TouchButton::ResetButton() {
   holds_ = 0;
+  boundHeld_ = false;
   if (!buttonName.empty()) VirtualInput::ResetButton(buttonName);
   if (!engineButton.empty()) Input::SetScreenButton(engineButton, false);
 }
 
 void TouchButton::OnDisable() {
+  BoundControl::Remove(this);
   if (holds_ > 0) ResetButton();
+  boundHeld_ = false;
 }
 
-void TouchButton::OnPointerDown(const PointerEventData&) {
+void TouchButton::Hold() {
   if (++holds_ != 1) return;
   if (!buttonName.empty()) VirtualInput::SetButtonDown(buttonName);
   if (!engineButton.empty()) Input::SetScreenButton(engineButton, true);
 }
 
-void TouchButton::OnPointerUp(const PointerEventData&) {
+void TouchButton::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ != 0) return;
   if (!buttonName.empty()) VirtualInput::SetButtonUp(buttonName);
   if (!engineButton.empty()) Input::SetScreenButton(engineButton, false);
+}
+
+void TouchButton::OnPointerDown(const PointerEventData&) { Hold(); }
+
+void TouchButton::OnPointerUp(const PointerEventData&) { Unhold(); }
+
+void TouchButton::FeedFromBindings() {
+  // Reach is only asked while the name is held: hit testing walks the canvas.
+  const bool want = !buttonName.empty() && InputBindings::Held(buttonName) && PointerRouter::Reaches(gameObject());
+  if (want == boundHeld_) return;
+  boundHeld_ = want;
+  if (want) Hold();
+  else Unhold();
 }
 
 void TouchButton::DrawUI(const UIRect& r, float scale) {

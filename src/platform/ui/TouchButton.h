@@ -1,13 +1,15 @@
 // On-screen button feeding a named virtual button: pointer down holds it,
-// pointer up releases it, just like a key. Several fingers on one button
-// count as one hold. Hiding the button while held releases it so nothing
-// stays stuck down.
+// pointer up releases it. A key bound to the same name (or a scripted hand)
+// presses it like one more finger, only while the button is shown and within
+// reach. Several holds count as one. Hiding the button while held releases
+// it so nothing stays stuck down.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputBindings.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace eng {
@@ -15,7 +17,7 @@ namespace eng {
 template <class C> class ClassBuilder;
 
 class TouchButton : public Component, public IPointerDownHandler, public IPointerUpHandler, public IRaycastTarget,
-                    public IUIDrawable {
+                    public IUIDrawable, public BoundControl {
  public:
   std::string buttonName;
   // Optional engine button ("Fire1", "Fire2") held along with buttonName, for
@@ -31,17 +33,24 @@ class TouchButton : public Component, public IPointerDownHandler, public IPointe
   // Back to released with no "released" edge (VirtualInput::ResetButton).
   void ResetButton();
 
+  ~TouchButton() override;
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
+  void FeedFromBindings() override;
   bool IsRaycastTarget() const override { return true; }
   void DrawUI(const UIRect& r, float scale) override;
 
   static void Reflect(ClassBuilder<TouchButton>& b);
 
  private:
+  void Hold();
+  void Unhold();
+
   int holds_ = 0;
+  bool boundHeld_ = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Draw2D.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIModule.h"
 
@@ -30,7 +31,20 @@ void TouchStick::Reflect(ClassBuilder<TouchStick>& b) {
   b.Op("Release", &TouchStick::Release);
 }
 
+TouchStick::~TouchStick() { BoundControl::Remove(this); }
+
 void TouchStick::Awake() { gameObject().engine().Module<UIModule>(); }
+
+void TouchStick::OnEnable() { BoundControl::Add(this); }
+
+void TouchStick::Show(Vector2 value) {
+  if (!useX) value.x = 0;
+  if (!useY) value.y = 0;
+  value_ = value;
+  if (useX && !horizontalAxisName.empty()) VirtualInput::SetAxis(horizontalAxisName, value_.x);
+  if (useY && !verticalAxisName.empty()) VirtualInput::SetAxis(verticalAxisName, value_.y);
+  if (RectTransform* k = knob.get()) k->anchoredPosition = value_ * (movementRange > 0 ? movementRange : 1);
+}
 
 void TouchStick::Feed(Vector2 canvasPos) {
   Vector2 c = LayoutRectOf(gameObject()).center();
@@ -39,22 +53,32 @@ void TouchStick::Feed(Vector2 canvasPos) {
   if (!useY) off.y = 0;
   float range = movementRange > 0 ? movementRange : 1;
   off = Vector2::ClampMagnitude(off, range);
-  value_ = off / range;
-  if (useX && !horizontalAxisName.empty()) VirtualInput::SetAxis(horizontalAxisName, value_.x);
-  if (useY && !verticalAxisName.empty()) VirtualInput::SetAxis(verticalAxisName, value_.y);
-  if (RectTransform* k = knob.get()) k->anchoredPosition = off;
+  Show(off / range);
 }
 
 void TouchStick::Release() {
   pointer_ = kFree;
-  value_ = {0, 0};
-  if (useX && !horizontalAxisName.empty()) VirtualInput::SetAxis(horizontalAxisName, 0);
-  if (useY && !verticalAxisName.empty()) VirtualInput::SetAxis(verticalAxisName, 0);
-  if (RectTransform* k = knob.get()) k->anchoredPosition = {0, 0};
+  bound_ = {0, 0};
+  Show({0, 0});
 }
 
 void TouchStick::OnDisable() {
-  if (pointer_ != kFree) Release();
+  BoundControl::Remove(this);
+  if (pointer_ != kFree || bound_.x != 0 || bound_.y != 0) Release();
+}
+
+void TouchStick::FeedFromBindings() {
+  // Keys push each axis on its own (W and D together read (1, 1), as two
+  // keys on a pad would), so a diagonal still passes a switch at 0.8.
+  Vector2 want{useX && !horizontalAxisName.empty() ? InputBindings::Axis(horizontalAxisName) : 0.0f,
+               useY && !verticalAxisName.empty() ? InputBindings::Axis(verticalAxisName) : 0.0f};
+  if ((want.x != 0 || want.y != 0) && !PointerRouter::Reaches(gameObject())) want = {0, 0};
+  if (pointer_ != kFree || (want.x == bound_.x && want.y == bound_.y)) {
+    if (pointer_ != kFree) bound_ = want;
+    return;
+  }
+  bound_ = want;
+  Show(want);
 }
 
 void TouchStick::OnPointerDown(const PointerEventData& e) {

@@ -1,13 +1,16 @@
 // On-screen movement stick: a press inside its area grabs the knob, dragging
 // moves it up to movementRange canvas units from the centre and feeds the two
 // virtual axes (-1..1, up and right positive); letting go recentres it and
-// sets both axes back to 0. Usable with a finger or the mouse alike.
+// sets both axes back to 0. Usable with a finger or the mouse alike; keys and
+// pad sticks bound to its axis names push it too, while it is shown and a
+// finger is not on it.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputBindings.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace eng {
@@ -16,7 +19,7 @@ template <class C> class ClassBuilder;
 class RectTransform;
 
 class TouchStick : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler,
-                   public IRaycastTarget, public IUIDrawable {
+                   public IRaycastTarget, public IUIDrawable, public BoundControl {
  public:
   std::string horizontalAxisName = "Horizontal";
   std::string verticalAxisName = "Vertical";
@@ -30,8 +33,11 @@ class TouchStick : public Component, public IPointerDownHandler, public IDragHan
   Vector2 value() const { return value_; }
   void Release();
 
+  ~TouchStick() override;
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
+  void FeedFromBindings() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
@@ -42,8 +48,10 @@ class TouchStick : public Component, public IPointerDownHandler, public IDragHan
 
  private:
   void Feed(Vector2 canvasPos);
+  void Show(Vector2 value);
   int pointer_ = -99;
   Vector2 value_{0, 0};
+  Vector2 bound_{0, 0};  // what bound keys and sticks pushed it to last
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Draw2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/UIModule.h"
 
 namespace eng {
@@ -21,6 +22,8 @@ void TouchThrottle::Reflect(ClassBuilder<TouchThrottle>& b) {
   b.Field("maxValue", &TouchThrottle::maxValue);
   b.Field("value", &TouchThrottle::value);
   b.Field("returnToMin", &TouchThrottle::returnToMin);
+  b.Field("keyAxisName", &TouchThrottle::keyAxisName);
+  b.Field("keySpeed", &TouchThrottle::keySpeed);
   b.Field("trackColor", &TouchThrottle::trackColor);
   b.Field("backingColor", &TouchThrottle::backingColor);
   b.Field("knobColor", &TouchThrottle::knobColor);
@@ -29,7 +32,22 @@ void TouchThrottle::Reflect(ClassBuilder<TouchThrottle>& b) {
   b.Op("SetValue", &TouchThrottle::SetValue);
 }
 
+TouchThrottle::~TouchThrottle() { BoundControl::Remove(this); }
+
 void TouchThrottle::Awake() { gameObject().engine().Module<UIModule>(); }
+
+void TouchThrottle::OnEnable() { BoundControl::Add(this); }
+
+void TouchThrottle::OnDisable() { BoundControl::Remove(this); }
+
+void TouchThrottle::FeedFromBindings() {
+  if (keyAxisName.empty()) return;
+  const float a = InputBindings::Axis(keyAxisName);
+  if (a == 0 || !PointerRouter::Reaches(gameObject())) return;
+  // Real time: the lever is a thumb on the screen, not part of the game's clock.
+  const float dt = gameObject().engine().unscaledDeltaTime();
+  SetValue(value + a * keySpeed * (maxValue - minValue) * dt);
+}
 
 void TouchThrottle::Start() {
   float lo = std::fmin(minValue, maxValue), hi = std::fmax(minValue, maxValue);

@@ -342,6 +342,12 @@ GameObject* PointerRouter::HitTest(Vector2 canvasPos) {
   return m ? m->Hit(canvasPos).object : nullptr;
 }
 
+bool PointerRouter::Reaches(const GameObject& element) {
+  if (!element.activeInHierarchy()) return false;
+  const GameObject* front = HitTest(LayoutRectOf(element).center());
+  return front && (front == &element || front->transform().IsChildOf(element.transform()));
+}
+
 bool PointerRouter::IsOverInterface(Vector2 screenPos) { return HitTest(ScreenToCanvas(screenPos)) != nullptr; }
 
 const PointerEventData* PointerRouter::currentEvent() { return g_currentEvent; }

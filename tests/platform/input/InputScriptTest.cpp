@@ -1,6 +1,8 @@
 // Input scripts drive a run: steps land in the frame whose unscaled time has
 // reached them (also with game time frozen), every line is checked at load
-// with its line number, and other layers can add verbs.
+// with its line number, and other layers can add verbs. A script's hands
+// hold names as bound keys would; what an on-screen control makes of that is
+// the interface's business (tests/platform/ui).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/VirtualInput.h"
+#include "platform/input/InputBindings.h"
 
 using namespace eng;
 
@@ -61,10 +63,10 @@ TEST_F(InputScriptTest, MovesAStickAxisAndPressesAButtonAtTheFramesItSays) {
   std::vector<int> down, held, up;
   for (int i = 1; i <= 120; ++i) {
     engine.Step(kFrame);
-    h.push_back(VirtualInput::GetAxis("Horizontal"));
-    if (VirtualInput::GetButtonDown("FireBullets")) down.push_back(i);
-    if (VirtualInput::GetButton("FireBullets")) held.push_back(i);
-    if (VirtualInput::GetButtonUp("FireBullets")) up.push_back(i);
+    h.push_back(InputBindings::Axis("Horizontal"));
+    if (InputBindings::Pressed("FireBullets")) down.push_back(i);
+    if (InputBindings::Held("FireBullets")) held.push_back(i);
+    if (InputBindings::Released("FireBullets")) up.push_back(i);
   }
   EXPECT_EQ(h[28], 0.0f);   // frame 29
   EXPECT_FLOAT_EQ(h[29], 0.8f);  // frame 30 = 0.5 s
@@ -81,14 +83,14 @@ TEST_F(InputScriptTest, MovesAStickAxisAndPressesAButtonAtTheFramesItSays) {
 TEST_F(InputScriptTest, RunsOnUnscaledTimeWhileTheGameIsPaused) {
   engine.SetTimeScale(0);
   Load("0.25 tap Pause\n");
-  auto frames = FramesWhere(30, [] { return VirtualInput::GetButtonDown("Pause"); });
+  auto frames = FramesWhere(30, [] { return InputBindings::Pressed("Pause"); });
   EXPECT_EQ(frames, (std::vector<int>{15}));
   EXPECT_EQ(engine.time(), 0.0);
 }
 
 TEST_F(InputScriptTest, TapPressesForOneFrame) {
   Load("0 tap GetInVehicle\n");
-  auto held = FramesWhere(5, [] { return VirtualInput::GetButton("GetInVehicle"); });
+  auto held = FramesWhere(5, [] { return InputBindings::Held("GetInVehicle"); });
   EXPECT_EQ(held, (std::vector<int>{1}));
   EXPECT_TRUE(script.finished());
 }
@@ -159,7 +161,7 @@ TEST_F(InputScriptTest, ABrokenScriptRunsNothing) {
   EXPECT_FALSE(script.LoadText("0 press FireBullets\n1 bogus\n", "x", error));
   script.Attach(engine);
   engine.Step(kFrame);
-  EXPECT_FALSE(VirtualInput::GetButton("FireBullets"));
+  EXPECT_FALSE(InputBindings::Held("FireBullets"));
 }
 
 TEST_F(InputScriptTest, LoadsFromAFileAndNamesTheFileInErrors) {
@@ -178,7 +180,7 @@ TEST_F(InputScriptTest, LoadsFromAFileAndNamesTheFileInErrors) {
   ASSERT_TRUE(script.Load(path, error)) << error;
   script.Attach(engine);
   engine.Step(kFrame);
-  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), -1.0f);
+  EXPECT_EQ(InputBindings::Axis("Up/Down"), -1.0f);
   std::remove(path.c_str());
 }
 
@@ -201,9 +203,9 @@ TEST_F(InputScriptTest, RegisteredVerbsAreCheckedAtLoadAndRunAtTheirTime) {
 TEST_F(InputScriptTest, StepsOutOfOrderAreSortedByTime) {
   Load("0.1 axis Vertical 0.5\n0 axis Vertical -0.5\n");
   engine.Step(kFrame);
-  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), -0.5f);
+  EXPECT_FLOAT_EQ(InputBindings::Axis("Vertical"), -0.5f);
   for (int i = 0; i < 6; ++i) engine.Step(kFrame);
-  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 0.5f);
+  EXPECT_FLOAT_EQ(InputBindings::Axis("Vertical"), 0.5f);
 }
 
 }  // namespace

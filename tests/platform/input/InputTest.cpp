@@ -1,6 +1,6 @@
 // The two input layers as game code sees them frame by frame: engine keys and
-// pointer axes, virtual buttons and axes with their one-frame edges, reset of
-// an on-screen button, and the desktop mapping feeding the virtual names.
+// pointer axes, virtual buttons and axes with their one-frame edges, and reset
+// of an on-screen button. No key reaches a virtual name by itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,67 +177,17 @@ TEST_F(InputTest, VirtualAxesAreClampedToPlusMinusOne) {
     EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), c.out) << "set " << c.in;
     EXPECT_EQ(VirtualInput::GetAxisRaw("Horizontal"), c.out) << "set " << c.in;
   }
-  // An on-screen stick and a held key together still read at most 1.
-  VirtualInput::SetAxis("Horizontal", 0.7f);
-  Input::SimulateKey(KeyCode::D, true);
-  engine.Step(kFrame);
-  EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 1.0f);
-  Input::SimulateKey(KeyCode::D, false);
-  Input::SimulateKey(KeyCode::A, true);
-  engine.Step(kFrame);
-  EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), -0.3f);
   EXPECT_EQ(VirtualInput::GetAxis("NoSuchAxis"), 0.0f);
 }
 
-TEST_F(InputTest, DesktopMappingFeedsTheVirtualNames) {
-  struct Case {
-    KeyCode key;
-    const char* button;
-  };
-  for (Case c : {Case{KeyCode::Space, "FireBullets"}, Case{KeyCode::Q, "FireMissile"}, Case{KeyCode::E, "GetInVehicle"},
-                 Case{KeyCode::X, "GetOutVehicle"}, Case{KeyCode::W, "Throttle"}, Case{KeyCode::S, "Reverse"},
-                 Case{KeyCode::D, "SteerRight"}, Case{KeyCode::A, "SteerLeft"}, Case{KeyCode::Escape, "Pause"},
-                 Case{KeyCode::Tab, "Aim"}}) {
-    Input::SimulateKey(c.key, true);
-    engine.Step(kFrame);
-    EXPECT_TRUE(VirtualInput::GetButtonDown(c.button)) << KeyCodeName(c.key) << " -> " << c.button;
-    Input::SimulateKey(c.key, false);
-    engine.Step(kFrame);
-    EXPECT_TRUE(VirtualInput::GetButtonUp(c.button)) << KeyCodeName(c.key) << " -> " << c.button;
-  }
-  Input::SimulateKey(KeyCode::W, true);
-  Input::SimulateKey(KeyCode::R, true);
+// Keys mean nothing to the virtual layer: only an on-screen control standing
+// for a name (and bound to the key) feeds it.
+TEST_F(InputTest, KeysAloneFeedNoVirtualName) {
+  for (KeyCode k : {KeyCode::Space, KeyCode::E, KeyCode::W, KeyCode::D}) Input::SimulateKey(k, true);
   engine.Step(kFrame);
-  EXPECT_EQ(VirtualInput::GetAxis("Vertical"), 1.0f);
-  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), 1.0f);
-  Input::SimulateKey(KeyCode::W, false);
-  Input::SimulateKey(KeyCode::R, false);
-  engine.Step(kFrame);
-  EXPECT_EQ(VirtualInput::GetAxis("Vertical"), 0.0f) << "a released key reads exactly 0";
-  EXPECT_EQ(VirtualInput::GetAxis("Up/Down"), 0.0f);
-}
-
-TEST_F(InputTest, PointerFiresOnlyWhileTheCursorIsLocked) {
-  // An unlocked pointer is clicking on-screen controls, not the gun.
-  Input::SimulateMouseButton(0, true);
-  engine.Step(kFrame);
-  EXPECT_FALSE(VirtualInput::GetButton("FireBullets"));
-  Application::SetCursorLocked(true);
-  engine.Step(kFrame);
-  EXPECT_TRUE(VirtualInput::GetButtonDown("FireBullets"));
-  Application::SetCursorLocked(false);
-  engine.Step(kFrame);
-  EXPECT_TRUE(VirtualInput::GetButtonUp("FireBullets"));
-}
-
-TEST_F(InputTest, OnScreenHoldAndDesktopKeyDoNotReleaseEachOther) {
-  VirtualInput::SetButtonDown("Throttle");
-  Input::SimulateKey(KeyCode::W, true);
-  engine.Step(kFrame);
-  Input::SimulateKey(KeyCode::W, false);
-  engine.Step(kFrame);
-  EXPECT_TRUE(VirtualInput::GetButton("Throttle"));
-  EXPECT_FALSE(VirtualInput::GetButtonUp("Throttle"));
+  for (const char* n : {"FireBullets", "GetInVehicle", "Throttle", "SteerRight"}) EXPECT_FALSE(VirtualInput::GetButton(n)) << n;
+  for (const char* n : {"Horizontal", "Vertical"}) EXPECT_EQ(VirtualInput::GetAxis(n), 0.0f) << n;
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "the engine's own axes know no game name";
 }
 
 TEST(InputEngineTest, ANewEngineStartsWithNothingHeld) {

@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/VirtualInput.h"
+#include "platform/input/InputBindings.h"
 #include "platform/render/Window.h"
 
 using namespace eng;
@@ -36,12 +36,12 @@ TEST(WindowedInputTest, ScriptAndCursorWorkWithAWindow) {
   ASSERT_TRUE(script.LoadText("0 press FireBullets\n0 key W down\n0.1 release FireBullets\n", "w", error)) << error;
   script.Attach(engine);
   engine.Step(1.0 / 60);
-  EXPECT_TRUE(VirtualInput::GetButtonDown("FireBullets"));
-  EXPECT_EQ(VirtualInput::GetAxis("Vertical"), 1.0f);
+  EXPECT_TRUE(InputBindings::Pressed("FireBullets"));
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
   Application::SetCursorLocked(true);
   Application::SetCursorVisible(false);
   for (int i = 0; i < 10; ++i) engine.Step(1.0 / 60);
-  EXPECT_FALSE(VirtualInput::GetButton("FireBullets"));
+  EXPECT_FALSE(InputBindings::Held("FireBullets"));
   EXPECT_TRUE(Application::cursorLocked());
   EXPECT_EQ(engine.Module<AudioModule>().backendName(), "silent");
   Application::Reset();
