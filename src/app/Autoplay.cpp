@@ -183,6 +183,11 @@ struct Bot {
   double aimSince = -10;
   double landedSince = 0;
 
+  static bool InVolumeOf(GameObject& point) {
+    if (auto e = point.GetComponent<EnterLeaveCar>()) return e->playerInVolume();
+    if (auto g = point.GetComponent<GetVehicle>()) return g->playerInVolume();
+    return false;
+  }
   static GameObject* GetInButtonOf(GameObject& point) {
     if (auto e = point.GetComponent<EnterLeaveCar>()) return e->GetInVehicle.get();
     if (auto g = point.GetComponent<GetVehicle>()) return g->GetInVehicle.get();
@@ -318,14 +323,17 @@ struct Bot {
   }
 
   // One frame at the helicopter's stick and lever towards `target`: climb
-  // or sink to its height, turn onto it, and push forward once facing it,
-  // easing off near it. True once within `radius`, hovering.
+  // or sink to its height (the lever held down only while the sink is slow,
+  // since pushing down cuts all lift), turn onto it, and push forward once
+  // facing it, pulling back when coming in too fast. True once within
+  // `radius` and nearly still.
   bool Hover(HeliController& heli, Vector3 target, float radius) {
     const Vector3 p = heli.transform().position();
     const Vector3 d = target - p;
     const float dist = Flat(d);
+    const Vector3 v = heli.GetComponent<eng::Rigidbody>()->velocity();
     const float climb = d.y;
-    Axis("Up/Down", climb > 1.5f ? 1.0f : climb < -1.5f ? -1.0f : 0.0f);
+    Axis("Up/Down", climb > 1.5f ? 1.0f : climb < -1.5f && v.y > -3 ? -1.0f : 0.0f);
     // Low over the ground the helicopter neither turns nor pushes on: lift first.
     if (heli.touchingDown() || p.y < 3) {
       Axis("Horizontal", 0);
@@ -334,8 +342,10 @@ struct Bot {
     }
     const float err = dist > 2 ? eng::Mathf::DeltaAngle(Heading(heli.transform().forward()), Heading(d)) : 0.0f;
     Axis("Horizontal", err > 6 ? 1.0f : err < -6 ? -1.0f : 0.0f);
-    Axis("Vertical", std::fabs(err) < 25 ? eng::Mathf::Clamp(dist / 20.0f, 0.35f, 1.0f) : 0.0f);
-    if ((d.magnitude()) <= radius) {
+    const float along = Vector3::Dot(v, heli.transform().forward());
+    const float wanted = std::fabs(err) < 25 ? eng::Mathf::Clamp(dist * 0.5f, 0.0f, 12.0f) : 0.0f;
+    Axis("Vertical", along > wanted + 1 ? -1.0f : along < wanted - 1 ? 1.0f : 0.0f);
+    if (d.magnitude() <= radius && v.magnitude() < 2) {
       Axis("Horizontal", 0);
       Axis("Vertical", 0);
       Axis("Up/Down", 0);
@@ -510,9 +520,10 @@ struct Bot {
           if (!waiting) Next();
           return;
         }
-        // In reach once the point's own get-in button is up; then press it.
+        // In reach once the player stands in this point's own volume with the
+        // get-in button up (the button is shared by every point); then press it.
         GameObject* button = GetInButtonOf(*point);
-        if (button && button->activeInHierarchy()) {
+        if (button && button->activeInHierarchy() && InVolumeOf(*point)) {
           Release();
           Click(PathOf(*button));
           return;
@@ -545,9 +556,12 @@ struct Bot {
           Release();
           return;
         }
+        // Down in steps: the lever held down cuts the lift, so it is let go
+        // whenever the sink gets fast and the hover catches it again.
+        const float sink = heli->GetComponent<eng::Rigidbody>()->velocity().y;
         Axis("Horizontal", 0);
         Axis("Vertical", 0);
-        Axis("Up/Down", -1);
+        Axis("Up/Down", sink > -2.5f || heli->touchingDown() ? -1.0f : 0.0f);
         if (!heli->touchingDown()) landedSince = engine.time();
         else if (engine.time() > landedSince + 1.0) Next();
         return;
@@ -727,6 +741,15 @@ bool Autoplay::Attach(eng::Engine& engine, int level, std::string& error) {
     error = "no route for level " + std::to_string(level) + ": " + error;
     return false;
   }
+  TheBot() = std::move(bot);
+  engine.Module<BotModule>();
+  return true;
+}
+
+bool Autoplay::AttachRoute(eng::Engine& engine, int level, const std::string& route, std::string& error) {
+  auto bot = std::make_unique<Bot>();
+  bot->level = level;
+  if (!bot->route.Parse(route, "route", error)) return false;
   TheBot() = std::move(bot);
   engine.Module<BotModule>();
   return true;

@@ -1,6 +1,6 @@
-// The bot: plays a level through the virtual input layer only, the same
-// stick, buttons and look a player has, following the route stored with the
-// level's data, and reports one result line when the mission ends.
+// The bot: plays a level through the on-screen controls only, the same
+// stick, buttons, levers and look a player has, following the route stored
+// with the level's data, and reports one result line when the mission ends.
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ class Autoplay {
   // Installs the bot on the engine for level index `level`. False with a
   // reason when the level has no route.
   static bool Attach(eng::Engine& engine, int level, std::string& error);
+  // The same with a route given as text (levels built in code).
+  static bool AttachRoute(eng::Engine& engine, int level, const std::string& route, std::string& error);
   // True once the mission has been won or lost (and the result is known).
   static bool finished();
   // "won|lost, game seconds used, coins after" as one line.

@@ -34,6 +34,12 @@ bool BoardingVolume::Contains(const eng::GameObject& object) const {
   return std::any_of(inside_.begin(), inside_.end(), [&](const eng::Ref<eng::GameObject>& r) { return r.get() == &object; });
 }
 
+bool BoardingVolume::HoldsStage() const {
+  const GameManager* hub = GameManager::instance.get();
+  const eng::GameObject* stage = hub ? hub->activePlayer.get() : nullptr;
+  return stage && Contains(*stage);
+}
+
 bool BoardingVolume::MayBoard(const eng::GameObject& getInButton) const {
   if (!eng::VirtualInput::GetButtonDown("GetInVehicle") || !getInButton.activeInHierarchy()) return false;
   const GameManager& hub = GameManager::instance.Checked();

@@ -21,6 +21,8 @@ class BoardingVolume {
   void Clear() { inside_.clear(); }
 
   bool Contains(const eng::GameObject& object) const;
+  // The mission's current stage stands in the volume.
+  bool HoldsStage() const;
   // This frame's get-in press counts for the point showing `getInButton`.
   bool MayBoard(const eng::GameObject& getInButton) const;
 

@@ -3,7 +3,8 @@
 // boarding again returns to the same vehicle and moves nothing on. Getting
 // out acts only for the point the player boarded through, and only while the
 // current stage is a vehicle one can step out of (car, tank, helicopter; the
-// plane is left by landing).
+// plane is left by landing). Points share the on-screen buttons, so a point
+// the player is not in leaves the get-out button alone.
 #include "vehicles/EnterLeaveCar.h"
 
 #include "mission/GameManager.h"
@@ -29,10 +30,12 @@ const eng::Transform& ExitPointOf(const eng::GameObject& stage) {
 }  // namespace
 
 void EnterLeaveCar::OnTriggerEnter(eng::Collider& other) {
+  if (&other.gameObject() == vehicle_.get()) return;
   if (volume_.Enter(other) && !insideVehicle) GetInVehicle->SetActive(true);
 }
 
 void EnterLeaveCar::OnTriggerExit(eng::Collider& other) {
+  if (&other.gameObject() == vehicle_.get()) return;
   if (volume_.Leave(other)) GetInVehicle->SetActive(false);
 }
 
@@ -49,6 +52,7 @@ void EnterLeaveCar::Board() {
   } else {
     gm.ChangeStage(StageMove::Return);
   }
+  vehicle_ = gm.activePlayer;
   insideVehicle = true;
 }
 
@@ -78,7 +82,9 @@ void EnterLeaveCar::Update() {
     GetInVehicle->SetActive(false);
     return;
   }
-  GetOutVehicle->SetActive(false);
+  // Only in the frame the player got out: a level has several points sharing
+  // one get-out button, and the others must not hide it under the driver.
+  if (left) GetOutVehicle->SetActive(false);
 }
 
 void EnterLeaveCar::Reflect(eng::ClassBuilder<EnterLeaveCar>& b) {

@@ -21,6 +21,8 @@ class EnterLeaveCar : public eng::Component {
   void Update() override;
 
   bool isInside() const { return insideVehicle; }
+  // The on-foot player stands in this point's volume (a press would board).
+  bool playerInVolume() const { return volume_.HoldsStage(); }
   bool canShowGetIn() const { return !insideVehicle; }
 
   static void Reflect(eng::ClassBuilder<EnterLeaveCar>& b);
@@ -32,6 +34,9 @@ class EnterLeaveCar : public eng::Component {
   bool insideVehicle = false;
   bool driveOnce = true;
   BoardingVolume volume_;
+  // The vehicle boarded through this point: the volume follows it to where
+  // it is left, and its own collider touching the volume is no visitor.
+  eng::Ref<eng::GameObject> vehicle_;
 };
 
 }  // namespace game

@@ -19,6 +19,8 @@ class GetVehicle : public eng::Component {
   void Update() override;
 
   bool isInside() const { return insideVehicle; }
+  // The on-foot player stands in this point's volume (a press would board).
+  bool playerInVolume() const { return volume_.HoldsStage(); }
 
   static void Reflect(eng::ClassBuilder<GetVehicle>& b);
 

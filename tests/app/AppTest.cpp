@@ -19,8 +19,9 @@ struct ProcessResult {
   std::string output;
 };
 
-ProcessResult RunGame(const std::string& args) {
-  std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>&1";
+// `env` is put before the command ("NAME=value ...").
+ProcessResult RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + (env.empty() ? "" : " ") + std::string(GAME_BINARY) + " " + args + " 2>&1";
   ProcessResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -183,6 +184,38 @@ TEST(GameBinary, ANormalQuitKeepsTheRunsProgress) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("\"CurrentLevel\":3"), std::string::npos) << text.str();
+}
+
+}  // namespace
+
+namespace {
+
+// The README's controls table is the one the game writes from its bindings.
+TEST(GameBinary, ControlsTableIsTheReadmes) {
+  const ProcessResult r = RunGame("--controls");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  const std::string text = readme.str();
+  const std::string open = "<!-- controls: written by `game --controls` from assets/input/bindings.txt -->\n";
+  const size_t from = text.find(open);
+  const size_t to = text.find("<!-- /controls -->");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from + open.size(), to - from - open.size()), r.output)
+      << "rewrite the README's table with: game --controls";
+}
+
+// A bad binding stops the game before it starts, naming the file and line.
+TEST(GameBinary, BadBindingsFileIsRefusedWithItsLine) {
+  const auto dir = TempDir();
+  std::filesystem::create_directories(dir / "input");
+  std::ofstream(dir / "input" / "bindings.txt") << "# bindings\nbutton Fire keys=Space\nbutton Jump keys=Spcae\n";
+  const ProcessResult r = RunGame("--headless --frames 1", "GAME_ASSETS=" + dir.string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("bindings.txt:3: keys: unknown key \"Spcae\""), std::string::npos) << r.output;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

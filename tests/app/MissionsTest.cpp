@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/Autoplay.h"
+#include "app/GamePlayRun.h"
 #include "app/BotRoute.h"
 #include "mission/GameManager.h"
 #include "mission/LevelObjectives.h"
@@ -35,55 +36,8 @@ namespace {
 
 using namespace eng;
 using namespace game;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-// One run of the gameplay scene on its own store file, as the game binary
-// sets it up headless.
-class GamePlayRun {
- public:
-  explicit GamePlayRun(const std::filesystem::path& storePath) : store(storePath.string()) {
-    Log::SetEcho(false);
-    Log::Clear();
-    VirtualInput::ResetAll();
-    Application::SetHeadless(true);
-    Store::SetCurrent(&store);
-  }
-  ~GamePlayRun() {
-    VirtualInput::ResetAll();
-    Store::SetCurrent(nullptr);
-  }
-
-  SceneLoadResult Load(int level) {
-    store.SetInt("CurrentLevel", level);
-    return SceneManager::LoadSceneNow("GamePlay");
-  }
-  GameObject* Find(const std::string& path) const { return engine.FindByPath(path); }
-  bool Shown(const std::string& path) const {
-    GameObject* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-  void Click(const std::string& path) {
-    ASSERT_TRUE(Shown(path)) << path;
-    PointerRouter::ScriptClickPath(path);
-    Frames(3);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
-
-  Engine engine;
-  Store store;
-};
-
-std::filesystem::path FreshDir() {
-  static int serial = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("missions-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+using apptest::FreshDir;
+using apptest::GamePlayRun;
 
 TEST(GamePlayScene, LoadsWholeWithTenLevelRootsLaidOut) {
   GamePlayRun run(FreshDir() / "store.json");

@@ -147,6 +147,25 @@ TEST(SoldierDeath, AKillIsReportedAtOnceAndTheSoldierGoesTwoSecondsLater) {
   EXPECT_EQ(group.transform().childCount(), 0);
 }
 
+// A soldier killed while engaging the player in range stands down at once:
+// in the 2 s before it is removed it neither fires nor turns.
+TEST(SoldierDeath, ADeadSoldierFiresNothingInItsLastTwoSeconds) {
+  CombatWorld w;
+  w.RunFor(1.2);
+  EnemyController& e = w.Soldier({0, 0, 6}, 20, 0.25f);
+  Ref<GameObject> soldier(e.gameObject());
+  ASSERT_FALSE(ShotTimes(w, 1.0).empty()) << "engaging before the kill";
+  e.ReduceEnemyHealth(20);
+  const Quaternion facing = e.transform().rotation();
+  w.character->transform().SetPosition({4, 0, 2});  // the player moves on
+  const auto shots = ShotTimes(w, 1.95);
+  EXPECT_TRUE(soldier) << "still there, dying";
+  EXPECT_TRUE(shots.empty());
+  EXPECT_LT(Quaternion::Angle(e.transform().rotation(), facing), 0.01f);
+  w.RunFor(0.2);
+  EXPECT_FALSE(soldier);
+}
+
 struct GunnerWorld : CombatWorld {
   EnemyFireGrounded* gunner = nullptr;
   Animator* gunnerAnim = nullptr;
@@ -233,6 +252,33 @@ TEST(GunnerDeath, ADeadGunnerExplodesDropsItsColliderAndIsRemoved) {
   EXPECT_TRUE(gunner);
   w.RunFor(0.6);
   EXPECT_FALSE(gunner);
+}
+
+// Rifle fire leaves a gun post standing; a missile (the bazooka's, the
+// tank's) takes it out like the grounded gunner's own damage would.
+TEST(GunnerDeath, AMissileDestroysAGunPostAndBulletsDoNot) {
+  GunnerWorld w;
+  w.gunner->gameObject().SetTag("Enemy");
+  w.gunner->enemyHealth = 60;
+  w.character->transform().SetPosition({0, 0, 40});
+  GameObject& bullets = w.engine.CreateObject("Rifle");
+  bullets.AddComponent<ParticleSystem>();
+  bullets.AddComponent<BulletScript>().damage = 8;
+  bullets.GetComponent<BulletScript>()->OnParticleCollision(w.gunner->gameObject());
+  EXPECT_FALSE(w.gunner->dead);
+  EXPECT_FLOAT_EQ(w.gunner->enemyHealth, 60);
+  GameObject& missile = w.engine.CreateObject("Missile");
+  missile.transform().SetPosition({0, 0.3f, 3});
+  missile.transform().SetRotation(Quaternion::Euler(0, 180, 0));
+  missile.AddComponent<Rigidbody>().useGravity = false;
+  missile.AddComponent<SphereCollider>().radius = 0.2f;
+  auto& mover = missile.AddComponent<MissileMover>();
+  mover.Speed = 20;
+  mover.damage = 100;
+  mover.Lifetime = 5;
+  w.RunFor(0.5);
+  EXPECT_TRUE(w.gunner->dead);
+  EXPECT_FALSE(w.barCanvas->activeSelf());
 }
 
 TEST(GunnerRange, GunnersIgnoreThePlayersDeath) {

@@ -436,3 +436,110 @@ TEST(HeliWeaponsTest, OnScreenFireButtonHoldsTheEngineButton) {
 }
 
 }  // namespace aircrafttest
+
+namespace aircrafttest {
+namespace {
+
+// Attitude stabilisation and auto-level on one physics step from rest,
+// airborne with the engine over its take-off share: past MaxAngle the pull
+// back grows with the raw euler reading; within it only the auto-level acts,
+// and forward input (pitch) or a roll key (roll) switches the auto-level off.
+TEST(HeliFlight, StabilisationAndAutoLevelTable) {
+  constexpr float t = kDt;
+  auto lerp = [](float a, float b, float f) { return a + (b - a) * f; };
+  struct Case {
+    const char* what;
+    Vector3 euler;
+    float vertical;
+    KeyCode key;
+    bool pitch;      // read the x (pitch) or z (roll) part of the spin
+    float expected;
+  };
+  const Case cases[] = {
+      {"nose down past the limit", {40, 0, 0}, 0, KeyCode::None, true, lerp(lerp(0, -4, t), -4, t)},
+      {"nose down within it", {20, 0, 0}, 0, KeyCode::None, true, lerp(0, -2, t)},
+      {"nose up within it", {-20, 0, 0}, 0, KeyCode::None, true, lerp(0, 2, t)},
+      {"nose up past it (raw 310)", {-50, 0, 0}, 0, KeyCode::None, true, lerp(lerp(0, 31, t), 5, t)},
+      {"past the limit, pushing forward", {40, 0, 0}, 1, KeyCode::None, true, lerp(0, -4, t)},
+      {"banked past the limit", {0, 0, 40}, 0, KeyCode::None, false, lerp(lerp(0, -4, t), -4, t)},
+      {"banked, rolling with L", {0, 0, 40}, 0, KeyCode::L, false, lerp(0, -4, t)},
+      {"banked, rolling with keypad 4", {0, 0, 40}, 0, KeyCode::Keypad4, false, lerp(0, -4, t)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeliWorld w(false);
+    w.heli->transform().SetRotation(Quaternion::Euler(c.euler));
+    VirtualInput::SetAxis("Up/Down", 0.5f);
+    VirtualInput::SetAxis("Vertical", c.vertical);
+    if (c.key != KeyCode::None) Input::SimulateKey(c.key, true);
+    w.engine.Step(kFrame);
+    w.Step(0);
+    w.body->SetAngularVelocity({0, 0, 0});
+    w.Step(1);
+    const Vector3 spin = w.body->angularVelocity();
+    EXPECT_NEAR(c.pitch ? spin.x : spin.z, c.expected, 2e-3f);
+  }
+}
+
+// The speed cap acts only while airborne (engine force over 30 %), before
+// the drift damping of a helicopter given no input.
+TEST(HeliFlight, SpeedCapTable) {
+  struct Case {
+    const char* what;
+    float speed, engineForce;
+    float expected;
+  };
+  const Case cases[] = {
+      {"over the cap, airborne", 30, 1300, 20 * (1 - kDt * 0.2f)},
+      {"under the cap", 15, 1300, 15 * (1 - kDt * 0.2f)},
+      {"over the cap, engine off", 30, 500, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeliWorld w(false);
+    w.ctl->MaxSpeed = 20;
+    VirtualInput::SetAxis("Up/Down", 0.5f);
+    w.engine.Step(kFrame);
+    w.Step(0);
+    w.ctl->CurEngineForce = c.engineForce;
+    w.body->SetVelocity({c.speed, 0, 0});
+    w.Step(1);
+    EXPECT_NEAR(w.body->velocity().x, c.expected, 0.02f);
+  }
+}
+
+// Roll comes from the keys (L or keypad 6 right, J or keypad 4 left), read
+// only while the helicopter is flown and not on the pointer.
+TEST(HeliFlight, KeyRollTable) {
+  struct Case {
+    std::vector<KeyCode> keys;
+    bool mouse, controls;
+    float right, left;
+    bool anyInput;
+  };
+  const Case cases[] = {
+      {{}, false, true, 0, 0, false},
+      {{KeyCode::L}, false, true, 1, 0, true},
+      {{KeyCode::Keypad6}, false, true, 1, 0, true},
+      {{KeyCode::J}, false, true, 0, 1, true},
+      {{KeyCode::Keypad4}, false, true, 0, 1, true},
+      {{KeyCode::L, KeyCode::J}, false, true, 1, 1, true},
+      {{KeyCode::L}, true, true, 0, 0, false},   // the pointer flies it
+      {{KeyCode::L}, false, false, 0, 0, false}, // not flown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, mouse " << c.mouse << ", controls " << c.controls);
+    HeliWorld w;
+    w.ctl->MouseControl = c.mouse;
+    w.ctl->EnableControls = c.controls;
+    for (KeyCode k : c.keys) Input::SimulateKey(k, true);
+    w.engine.Step(kFrame);
+    w.engine.Step(kFrame);
+    EXPECT_EQ(w.ctl->input()[0], c.right);
+    EXPECT_EQ(w.ctl->input()[1], c.left);
+    EXPECT_EQ(w.ctl->anyInput(), c.anyInput);
+  }
+}
+
+}  // namespace
+}  // namespace aircrafttest
