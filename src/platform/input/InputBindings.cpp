@@ -224,21 +224,12 @@ bool InputBindings::LoadText(const std::string& text, const std::string& name, s
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"') quoted = !quoted;
-      else if (line[i] == '#' && !quoted) {
-        line.resize(i);
-        break;
-      }
-    }
     auto fail = [&](const std::string& why) {
       error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     };
-    if (quoted) return fail("unbalanced quote");
-    const auto words = InputScript::Split(line);
+    std::vector<std::string> words;
+    if (!InputScript::SplitLine(line, words)) return fail("unbalanced quote");
     if (words.empty()) continue;
     InputBinding b;
     b.line = number;

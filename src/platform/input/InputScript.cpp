@@ -189,6 +189,23 @@ std::vector<std::string> InputScript::Split(const std::string& line) {
   return words;
 }
 
+bool InputScript::SplitLine(std::string line, std::vector<std::string>& words) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A '#' outside quotes starts a comment.
+  bool q = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') q = !q;
+    else if (line[i] == '#' && !q) {
+      line.resize(i);
+      break;
+    }
+  }
+  words.clear();
+  if (std::count(line.begin(), line.end(), '"') % 2 != 0) return false;
+  words = Split(line);
+  return true;
+}
+
 bool InputScript::Load(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -211,18 +228,8 @@ bool InputScript::LoadText(const std::string& text, const std::string& name, std
   };
   while (std::getline(in, line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A '#' outside quotes starts a comment.
-    bool q = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"') q = !q;
-      else if (line[i] == '#' && !q) {
-        line.resize(i);
-        break;
-      }
-    }
-    if (std::count(line.begin(), line.end(), '"') % 2 != 0) return fail("unbalanced quote");
-    auto words = Split(line);
+    std::vector<std::string> words;
+    if (!SplitLine(line, words)) return fail("unbalanced quote");
     if (words.empty()) continue;
     double t;
     if (!ParseNumber(words[0], t) || t < 0) return fail("expected a time in seconds (0 or more), got \"" + words[0] + "\"");

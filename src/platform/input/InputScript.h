@@ -50,6 +50,10 @@ class InputScript {
 
   // Splits a line into words, honouring double quotes; exposed for verbs.
   static std::vector<std::string> Split(const std::string& line);
+  // One line of a text file in this style (the bindings file shares it): a
+  // trailing CR and a '#' comment outside quotes dropped, then split. False
+  // when its quotes do not balance.
+  static bool SplitLine(std::string line, std::vector<std::string>& words);
 
   struct Impl;
 
