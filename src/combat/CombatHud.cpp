@@ -7,7 +7,6 @@
 
 #include "combat/CarDamage.h"
 #include "combat/EnemyController.h"
-#include "combat/EnemyFireGrounded.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
 #include "platform/ui/Image.h"
@@ -39,14 +38,17 @@ void CombatHud::ShowKillNotice(const std::string& text) {
   if (killText) killText->SetText(text);
 }
 
-void CombatHud::ReportHit(eng::GameObject& target) {
+void CombatHud::ReportHit(eng::GameObject& target, bool hurtsContainers) {
+  // The receivers of the damage table: only a hit that dealt damage is marked.
   bool dead = false;
   const char* notice = "ENEMY DOWN";
-  if (auto soldier = target.GetComponent<EnemyController>()) {
+  auto soldier = target.CompareTag("Enemy") ? target.GetComponent<EnemyController>() : eng::Ref<EnemyController>();
+  auto wreck = target.CompareTag("car") || (hurtsContainers && target.CompareTag("container"))
+                   ? target.GetComponent<CarDamage>()
+                   : eng::Ref<CarDamage>();
+  if (soldier) {
     dead = soldier->enemyDead;
-  } else if (auto gunner = target.GetComponent<EnemyFireGrounded>()) {
-    dead = gunner->dead;
-  } else if (auto wreck = target.GetComponent<CarDamage>()) {
+  } else if (wreck) {
     dead = wreck->dead;
     notice = "TARGET DESTROYED";
   } else {

@@ -34,10 +34,10 @@ class CombatHud : public eng::Component, public eng::IUIDrawable {
   void ShowHitMarker(bool kill);
   // "ENEMY DOWN" and the like, for a moment.
   void ShowKillNotice(const std::string& text);
-  // A shot of the player's struck `target` (after its damage was dealt):
-  // a marker if it is something the player fights (soldier, gunner, car,
-  // container), red with a kill notice the first time it is found dead.
-  void ReportHit(eng::GameObject& target);
+  // A shot of the player's struck `target` (after its damage was dealt): a
+  // marker if the shot hurts it (a soldier, a car, a container for the gun
+  // but not for missiles), red with a kill notice the first time it is found dead.
+  void ReportHit(eng::GameObject& target, bool hurtsContainers);
   // A shot reached the player from `worldPoint` (the shooter); the next drop
   // of the health bar is shown on that side.
   void NoteIncoming(const eng::Vector3& worldPoint);

@@ -25,7 +25,7 @@ void GunEffects::OnParticleCollision(eng::GameObject& other) {
   gun_->GetCollisionEvents(other, events_);
   if (!events_.empty() && EffectPool::instance)
     EffectPool::instance->Impact(events_.front().intersection, events_.front().normal, &other);
-  if (CombatHud::instance) CombatHud::instance->ReportHit(other);
+  if (CombatHud::instance) CombatHud::instance->ReportHit(other, true);
 }
 
 void GunEffects::Reflect(eng::ClassBuilder<GunEffects>&) {}

@@ -69,7 +69,8 @@ void Shot::Struck(eng::GameObject& other, const eng::Vector3& point, const eng::
   struck_ = true;
   if (EffectPool::instance) EffectPool::instance->Impact(point, normal, &other);
   if (!CombatHud::instance) return;
-  if (fromPlayer) CombatHud::instance->ReportHit(other);
+  // The player's projectiles are missiles, which spare containers.
+  if (fromPlayer) CombatHud::instance->ReportHit(other, false);
   else if (other.CompareTag("Player")) CombatHud::instance->NoteIncoming(origin_);
 }
 

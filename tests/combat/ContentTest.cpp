@@ -138,6 +138,18 @@ TEST(CombatContent, DraggingOverTheTouchPanelTurnsTheAimCamera) {
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
+// A hidden window for the tests that look at drawn pixels; empty, or why
+// there is none.
+std::string OpenHiddenWindow(Engine& engine, const char* title) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return "no display (run under scripts/with-display.sh)";
+  WindowOptions o;
+  o.title = title;
+  o.hidden = true;
+  o.vsync = false;
+  return Window::Open(engine, o) ? "" : "no GL context here";
+}
+
 // The character walks at half stick and runs at full stick, each with its
 // clip's own speed.
 TEST(CombatContent, HalfStickWalksAndFullStickRuns) {
@@ -196,15 +208,9 @@ TEST(CombatContent, ATapDoesNotSwingTheViewButAHeldTurnDoes) {
 // Damage shows on the screen as a red edge that fades: drawn, not only
 // computed. Without a shooter seen, every edge reddens.
 TEST(CombatContent, DamageReddensTheScreenEdge) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
   ContentWorld w;
   ASSERT_TRUE(w.result.ok) << w.result.error;
-  WindowOptions o;
-  o.title = "damage edge";
-  o.hidden = true;
-  o.vsync = false;
-  if (!Window::Open(w.engine, o)) GTEST_SKIP() << "no GL context here";
+  if (const std::string why = OpenHiddenWindow(w.engine, "damage edge"); !why.empty()) GTEST_SKIP() << why;
   // Redness of the middle of the left edge, and of the screen's centre.
   auto redness = [&](int x, int y) {
     std::vector<unsigned char> rgba;
@@ -228,15 +234,9 @@ TEST(CombatContent, DamageReddensTheScreenEdge) {
 
 // Aim mode as the player sees it; writes the frame for a look by eye.
 TEST(CombatContent, AimModeScreenshot) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
   ContentWorld w;
   ASSERT_TRUE(w.result.ok) << w.result.error;
-  WindowOptions o;
-  o.title = "combat aim";
-  o.hidden = true;
-  o.vsync = false;
-  if (!Window::Open(w.engine, o)) GTEST_SKIP() << "no GL context here";
+  if (const std::string why = OpenHiddenWindow(w.engine, "combat aim"); !why.empty()) GTEST_SKIP() << why;
   w.RunFor(0.5);
   w.engine.FindByPath("player/PlayerCharacter")->GetComponent<PlayerController>()->GroundShootingMode();
   w.RunFor(1.2);

@@ -213,6 +213,57 @@ TEST(PlayerHits, TheGunShowsAMarkerPerHitAndAKillNoticeOnce) {
   EXPECT_FALSE(w.hud->hitMarkerShown());
 }
 
+// A marker only where the weapon deals damage (the damage table by tag).
+TEST(PlayerHits, TheMarkerShowsOnlyWhereTheShotHurts) {
+  enum class Kind { Soldier, Gunner, Car, Container, Wall };
+  struct Case {
+    const char* what;
+    Kind kind;
+    bool byMissile;
+    bool marked;
+  };
+  const std::vector<Case> cases = {
+      {"gun on a soldier", Kind::Soldier, false, true},   {"missile on a soldier", Kind::Soldier, true, true},
+      {"gun on a car", Kind::Car, false, true},           {"missile on a car", Kind::Car, true, true},
+      {"gun on a container", Kind::Container, false, true}, {"missile on a container", Kind::Container, true, false},
+      {"gun on a gun post", Kind::Gunner, false, false},  {"gun on a wall", Kind::Wall, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FeedbackWorld w;
+    w.Step();
+    GameObject& target = w.engine.CreateObject("Target");
+    target.transform().SetPosition({0, 0, 10});
+    target.AddComponent<BoxCollider>();
+    if (c.kind == Kind::Soldier) {
+      target.SetTag("Enemy");
+      auto& e = target.AddComponent<EnemyController>();
+      e.target = w.character->transform();
+      e.bullet = w.ShotTemplate();
+      e.bulletSpawnLocation = target.transform();
+      e.enemyHealth = 1000;
+    } else if (c.kind == Kind::Gunner) {
+      target.SetTag("Enemy");
+      target.AddComponent<EnemyFireGrounded>().enemyHealth = 1000;
+    } else if (c.kind == Kind::Car || c.kind == Kind::Container) {
+      target.SetTag(c.kind == Kind::Car ? "car" : "container");
+      target.AddComponent<CarDamage>().health = 1000;
+    }
+    if (c.byMissile) {
+      GameObject& missile = w.engine.CreateObject("Missile");
+      missile.transform().SetPosition({0, 0, 9});
+      missile.AddComponent<Shot>().fromPlayer = true;
+      Collision hit;
+      hit.gameObject = &target;
+      hit.transform = &target.transform();
+      missile.GetComponent<Shot>()->OnCollisionEnter(hit);
+    } else {
+      w.gunEffects->OnParticleCollision(target);
+    }
+    EXPECT_EQ(w.hud->hitMarkerShown(), c.marked);
+  }
+}
+
 TEST(DamageEdge, TheEdgeIsOnTheShootersSide) {
   struct Case {
     const char* side;
