@@ -4,7 +4,10 @@
 // rate when vsync does not.
 #include "app/App.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -47,6 +50,20 @@ void ForgetProcessState() {
 // Registered when the library loads, so NativeGame.run finds the game.
 const bool kHostedMain [[maybe_unused]] = (eng::JavaHost::SetMain(&Main), true);
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+// Asked to stop (SIGTERM from the session or a process manager, SIGINT from
+// a terminal, SIGHUP when it closes), the run leaves its loop after the
+// frame in progress and quits the normal way, saving what is unsaved.
+void CatchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -67,6 +84,9 @@ int RunGame(const AppOptions& opt) {
     std::fputs(eng::InputBindings::ControlsTable().c_str(), stdout);
     return 0;
   }
+  g_stopSignal = 0;
+  // A Java host owns its process and its signals.
+  if (!eng::JavaHost::InsideJvm()) CatchStopSignals();
   eng::Engine engine;
   if (opt.seed) engine.Seed(*opt.seed);
   eng::Application::SetHeadless(opt.headless);
@@ -165,7 +185,7 @@ int RunGame(const AppOptions& opt) {
     }
     engine.Step(dt);
     trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
-    if (eng::Application::quitRequested()) break;
+    if (eng::Application::quitRequested() || g_stopSignal != 0) break;
     if (opt.autoplay && Autoplay::finished()) break;
     if (!opt.headless) {
       int target = eng::Application::targetFrameRate();
@@ -177,15 +197,18 @@ int RunGame(const AppOptions& opt) {
     }
   }
 
+  if (g_stopSignal != 0) eng::Log::Info("game: stopped by signal " + std::to_string(g_stopSignal) + "; saving and quitting");
+  // What is still only in memory (a failed save, a value set on the command
+  // line) gets its last chance here, as it does when the phone quits. A run
+  // that ends with progress not on disk says so in its exit status.
+  const bool saved = !store.hasUnsavedChanges() || store.Save();
+  if (!saved) code = kExitNotSaved;
   if (opt.autoplay) {
-    std::string result = Autoplay::resultLine();
+    std::string result = Autoplay::resultLine(saved);
     std::printf("%s\n", result.empty() ? "unfinished" : result.c_str());
     std::fflush(stdout);
   }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
-  // Progress written since the game's last save (a win, the next-level
-  // choice) survives a normal quit, as it does on the phone.
-  store.Save();
   return code;
 }
 

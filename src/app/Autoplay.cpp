@@ -757,12 +757,13 @@ bool Autoplay::AttachRoute(eng::Engine& engine, int level, const std::string& ro
 
 bool Autoplay::finished() { return TheBot() && TheBot()->finished; }
 
-std::string Autoplay::resultLine() {
+std::string Autoplay::resultLine(bool coinsSaved) {
   const auto& bot = TheBot();
   if (!bot || !bot->finished) return {};
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%s level %d in %.1f game seconds, coins %d%s%s", bot->won ? "won" : "lost", bot->level,
-                bot->gameSeconds, bot->coins, bot->why.empty() ? "" : ", ", bot->why.c_str());
+  const std::string coins = coinsSaved ? "coins " + std::to_string(bot->coins) : std::string("not saved");
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%s level %d in %.1f game seconds, %s%s%s", bot->won ? "won" : "lost", bot->level,
+                bot->gameSeconds, coins.c_str(), bot->why.empty() ? "" : ", ", bot->why.c_str());
   return buf;
 }
 

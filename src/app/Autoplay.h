@@ -20,8 +20,10 @@ class Autoplay {
   static bool AttachRoute(eng::Engine& engine, int level, const std::string& route, std::string& error);
   // True once the mission has been won or lost (and the result is known).
   static bool finished();
-  // "won|lost, game seconds used, coins after" as one line.
-  static std::string resultLine();
+  // "won|lost, game seconds used, coins after" as one line; with
+  // `coinsSaved` false "not saved" stands where the coins would, since a
+  // balance that is not on disk is not what the player has.
+  static std::string resultLine(bool coinsSaved = true);
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Host messages in: advert rewards by registered key and numbered coin
 // rewards. The text comes from outside the game, so amounts are parsed
 // strictly and echoed into the log only with control characters escaped.
+// A numbered reward is granted whichever screen is showing.
 #include "host/ReciveAndroidMsgUtil.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/CoinStore.h"
 
 using namespace eng;
 
@@ -27,17 +29,6 @@ const bool kExposed [[maybe_unused]] = [] {
   Host::ExposeOperation("ReciveAndroidMsgUtil", "CustomReward");
   return true;
 }();
-
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch == '\n') out += "\\n";
-    else if (ch == '\r') out += "\\r";
-    else if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) out += '?';
-    else out += ch;
-  }
-  return out;
-}
 
 // Optional sign, then decimal digits only, within 32 bits.
 bool ParseInt32(const std::string& s, int& out) {
@@ -121,8 +112,16 @@ void ReciveAndroidMsgUtil::CustomReward(const std::string& rewardType) {
     return;
   }
   int n = 0;
-  if (!ParseInt32(amount, n) || n == 0) return;
+  if (!ParseInt32(amount, n)) {
+    // Not a 32-bit amount: nothing can be granted, and the log says so.
+    Log::Error("未添加数量");
+    return;
+  }
+  if (n == 0) return;
+  // Before any level selection registered its reward, the coins still
+  // reach the store: the log line below must never claim a lost grant.
   if (rewardAct) rewardAct(n);
+  else CoinStore::AddCoins(n);
   Log::Info("自定义:" + std::to_string(n));
 }
 

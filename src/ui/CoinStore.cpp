@@ -20,18 +20,18 @@ void CoinStore::Set(const std::string& key, int value) {
 }
 
 void CoinStore::Save() {
-  if (eng::Store* s = eng::Store::Current()) s->Save();
+  if (eng::Store* s = eng::Store::Current()) s->RequestSave();
 }
 
-int CoinStore::SaturatingAdd(int a, int b) {
-  const std::int64_t sum = static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b);
+int CoinStore::CoinSum(int balance, int amount) {
+  const std::int64_t sum = static_cast<std::int64_t>(balance) + static_cast<std::int64_t>(amount);
   if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (sum < 0) return 0;
   return static_cast<int>(sum);
 }
 
 void CoinStore::AddCoins(int num) {
-  Set(keys::Coins, SaturatingAdd(num, Get(keys::Coins)));
+  Set(keys::Coins, CoinSum(Get(keys::Coins), num));
   Save();
 }
 

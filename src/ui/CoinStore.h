@@ -1,6 +1,6 @@
 // The stored progress keys and the coin arithmetic every screen shares. Coins
-// are 32-bit in the store, so every addition saturates at the 32-bit limits
-// rather than wrapping a rich player into debt (or a debtor into riches).
+// are 32-bit in the store, so a balance saturates at 0 and at the 32-bit
+// maximum rather than wrapping a rich player into debt or going negative.
 #pragma once
 
 #include <string>
@@ -30,14 +30,18 @@ class CoinStore {
   // writes go nowhere, so a screen without a store still plays.
   static int Get(const std::string& key);
   static void Set(const std::string& key, int value);
+  // Progress changed: on disk at the end of this frame, before the next one
+  // is drawn (a phone may kill the game at any moment after).
   static void Save();
 
-  // a + b clamped to the 32-bit range.
-  static int SaturatingAdd(int a, int b);
+  // balance + amount clamped to 0 .. 2^31 - 1 (a balance below 0, from an
+  // older store, is lifted to 0 by any change).
+  static int CoinSum(int balance, int amount);
 
-  // The level selection's host reward: "Coins" := num + "Coins" (saturated),
-  // saved at once. Holds no scene object, so the host's reward registration
-  // may outlive the screen that made it.
+  // A host reward: "Coins" := num + "Coins" (clamped as CoinSum), saved.
+  // Holds no scene object, so the host's reward registration may outlive
+  // the screen that made it, and it is also what a reward arriving with no
+  // level selection registered grants.
   static void AddCoins(int num);
 };
 

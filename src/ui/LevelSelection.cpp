@@ -59,6 +59,7 @@ void LevelSelection::FixedUpdate() {
 void LevelSelection::SelectLevel(int levelno) {
   myAudio->PlayOneShot(startBtnSound);
   CoinStore::Set(keys::CurrentLevel, levelno - 1);
+  CoinStore::Save();
   LoadingDailog->gameObject().SetActive(true);
   StartCoroutine(Loading("GamePlay"));
   if (auto* host = SendMsgAndroidUtil::Instance()) host->ClickSelectBtn("SelectLevel" + std::to_string(levelno));

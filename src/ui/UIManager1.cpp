@@ -134,6 +134,9 @@ void UIManager1::GameOverUI(bool status) {
     UnlockNextLevel();
     if (GameManager::instance->currentLevel == levels::kLast) nextLevelBtn->SetActive(false);
     RewardCoins();
+    // The unlock and the coins reach the disk before the next frame: a phone
+    // may kill the game behind the win dialog.
+    CoinStore::Save();
     rewardText->SetText(kRewardPrefix + std::to_string(rewarded) + "$");
     myAudio->PlayOneShot(gameWin);
     if (auto* host = Host()) host->ClickOpenUIBtn("GameWin", true);
@@ -191,7 +194,7 @@ void UIManager1::RewardCoins() {
   const int reward = RewardFor(GameManager::instance->currentLevel);
   if (reward == 0) return;
   rewarded = reward;
-  CoinStore::Set(keys::Coins, CoinStore::SaturatingAdd(CoinStore::Get(keys::Coins), rewarded));
+  CoinStore::Set(keys::Coins, CoinStore::CoinSum(CoinStore::Get(keys::Coins), rewarded));
 }
 
 void UIManager1::NextLevel() {
@@ -200,6 +203,7 @@ void UIManager1::NextLevel() {
   SetActive(gameWinDailog, false);
   SetActive(LoadingDailog, true);
   CoinStore::Set(keys::CurrentLevel, CoinStore::Get(keys::CurrentLevel) + 1);
+  CoinStore::Save();
   StartCoroutine(Loading("GamePlay"));
   if (auto* host = Host()) host->ClickSelectBtn("NextLevel");
 }

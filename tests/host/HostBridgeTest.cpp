@@ -17,6 +17,8 @@
 #include "platform/host/Host.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/Store.h"
+#include "platform/store/StoreTestUtil.h"
 
 using namespace game;
 
@@ -228,14 +230,14 @@ TEST_F(HostBridgeTest, CustomRewardGrantsTheAmountAfterTheLastM) {
       {"am3m", {}, "未添加数量"},
       {"m2147483647", {2147483647}, "自定义:2147483647"},
       {"m-2147483648", {-2147483647 - 1}, "自定义:-2147483648"},
-      {"m2147483648", {}, ""},
-      {"m99999999999999999999", {}, ""},
-      {"m12a", {}, ""},
-      {"m 5", {}, ""},
-      {"m5 ", {}, ""},
-      {"m-", {}, ""},
-      {"m+-5", {}, ""},
-      {"M250", {}, ""},
+      {"m2147483648", {}, "未添加数量"},
+      {"m99999999999999999999", {}, "未添加数量"},
+      {"m12a", {}, "未添加数量"},
+      {"m 5", {}, "未添加数量"},
+      {"m5 ", {}, "未添加数量"},
+      {"m-", {}, "未添加数量"},
+      {"m+-5", {}, "未添加数量"},
+      {"M250", {}, "未添加数量"},
   };
   for (const Case& c : cases) {
     granted.clear();
@@ -251,11 +253,21 @@ TEST_F(HostBridgeTest, CustomRewardGrantsTheAmountAfterTheLastM) {
   }
 }
 
-TEST_F(HostBridgeTest, CustomRewardWithoutACallbackStillLogs) {
+// Before any screen registered a reward action, the amount goes to the
+// stored coins, and is saved by the end of the frame.
+TEST_F(HostBridgeTest, CustomRewardWithoutACallbackGrantsTheStoredCoins) {
+  storetest::TempDir dir;
+  Store store(dir.File("store.json"));
+  Store::SetCurrent(&store);
+  store.SetInt("Coins", 10);
   AddReceiver();
   engine.Step(1.0 / 60);
   TestHost::Send("AndroidMsg", "CustomReward", "m40");
   EXPECT_EQ(Log::Count("自定义:40"), 1);
+  EXPECT_EQ(store.GetInt("Coins"), 50);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(Store(dir.File("store.json")).GetInt("Coins"), 50);
+  Store::SetCurrent(nullptr);
 }
 
 TEST_F(HostBridgeTest, HostCannotReachOtherOperationsOnTheReceiverObject) {

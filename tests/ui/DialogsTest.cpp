@@ -76,6 +76,7 @@ TEST(Dialogs, HelpAcknowledgedOnceNeverOpensAgain) {
     Mission run(0);
     run.Click("Canvas/HelpDialog/Box/HelpOkBtn");
     EXPECT_FALSE(run.Shown("Canvas/HelpDialog"));
+    run.Frames(1);
     EXPECT_EQ(p.Saved("showHelp"), 1);
     // The click sound is the hub's own source.
     EXPECT_TRUE(run.gm->GetComponent<AudioSource>()->isPlaying());
@@ -133,8 +134,9 @@ TEST(Dialogs, WinPaysShowsTheRewardAndHidesNextOnlyOnTheLastLevel) {
     EXPECT_FALSE(run.At("GameManager/Music").GetComponent<AudioSource>()->enabled());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(TestHost::invoked().back(), "OpenGameWin");
-    // Nothing of a win is saved by the win itself.
-    EXPECT_EQ(p.Saved("Coins"), 0);
+    // The win itself saves, by the end of its frame.
+    run.Frames(1);
+    EXPECT_EQ(p.Saved("Coins"), 7 + c.reward);
   }
 }
 

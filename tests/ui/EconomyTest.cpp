@@ -37,6 +37,10 @@ TEST(Economy, UnlockMarkMovesOnlyWhenTheHighestLevelIsWon) {
     run.gm->GameOver(true);
     EXPECT_EQ(p.store->GetInt("UnlockLevels"), c.unlockedAfter);
     EXPECT_EQ(p.store->GetInt("Coins"), c.coinsAfter);
+    // On disk by the end of the win's frame, before the next one is drawn.
+    run.Frames(1);
+    EXPECT_EQ(p.Saved("UnlockLevels"), c.unlockedAfter);
+    EXPECT_EQ(p.Saved("Coins"), c.coinsAfter);
   }
 }
 
@@ -70,6 +74,7 @@ TEST(Economy, AFullPlayThroughWithBazookaAndRepair) {
   run.Play();
   run.ui->ShowRepairPlaneDialog();
   run.Click("Canvas/RepairDialog/Box/RepairBtn");
+  run.Frames(1);
   EXPECT_EQ(p.store->GetInt("Coins"), 40000);
   EXPECT_EQ(p.Saved("Coins"), 40000);
   run.gm->GameOver(true);
@@ -90,6 +95,7 @@ TEST(Economy, RepairAtAndBelowItsPrice) {
     run.ui->ShowRepairPlaneDialog();
     EXPECT_TRUE(run.Shown("Canvas/RepairDialog"));
     run.Click("Canvas/RepairDialog/Box/RepairBtn");
+    run.Frames(1);
     const int left = c.paid ? c.coins - 100000 : c.coins;
     EXPECT_EQ(p.store->GetInt("Coins"), left);
     EXPECT_EQ(p.Saved("Coins"), c.paid ? left : 0);
@@ -139,6 +145,7 @@ TEST(Economy, BazookaBuyRefuseAndDecline) {
     run.Play();
     run.ui->ShowBuyBazookaDialog();
     run.Click("Canvas/BazookaDialog/Box/" + c.button);
+    run.Frames(1);
     const bool refused = !c.bought && c.button == "BuyBtn";
     EXPECT_EQ(run.Shown("Canvas/BazookaDialog/Box/CantBuyText"), refused);
     EXPECT_EQ(p.store->GetInt("Coins"), c.bought ? c.coins - 30000 : c.coins);
@@ -223,18 +230,21 @@ TEST(Economy, ADamagedStoredLevelPlaysAndProgressesAsLevelZero) {
   }
 }
 
-TEST(Economy, CoinSumsSaturateAtThe32BitLimits) {
+TEST(Economy, CoinBalancesStayBetweenZeroAndThe32BitMaximum) {
   struct Case {
-    int a, b, sum;
+    int balance, amount, sum;
   };
   const std::vector<Case> cases = {{0, 500, 500},
                                    {100, -5, 95},
+                                   {100, -100, 0},
+                                   {100, -300, 0},          // a deduction beyond the balance
+                                   {0, INT_MIN, 0},
                                    {INT_MAX - 1, 500, INT_MAX},
                                    {INT_MAX, INT_MAX, INT_MAX},
-                                   {INT_MIN + 1, -5, INT_MIN},
-                                   {INT_MIN, INT_MIN, INT_MIN},
-                                   {INT_MAX, INT_MIN, -1}};
-  for (const Case& c : cases) EXPECT_EQ(CoinStore::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+                                   {INT_MAX, INT_MIN, 0},
+                                   {-200, 0, 0},            // a balance an older game left negative
+                                   {-200, 500, 300}};
+  for (const Case& c : cases) EXPECT_EQ(CoinStore::CoinSum(c.balance, c.amount), c.sum) << c.balance << " + " << c.amount;
 }
 
 TEST(Economy, AWinNearTheLimitSaturates) {
@@ -263,7 +273,7 @@ TEST(Economy, HostCoinRewardsAddSaveAndSaturate) {
       {100, "m-5", 95, "自定义:-5"},
       {100, "m+7", 107, "自定义:7"},
       {INT_MAX - 10, "m100", INT_MAX, "自定义:100"},
-      {INT_MIN + 10, "m-100", INT_MIN, "自定义:-100"},
+      {100, "m-300", 0, "自定义:-300"},
       {100, "m2147483648", 100, ""},
       {100, "m12a", 100, ""},
       {100, "rewardm", 100, ""},
@@ -278,6 +288,7 @@ TEST(Economy, HostCoinRewardsAddSaveAndSaturate) {
     engine.Step(kFrame);
     Log::Clear();
     TestHost::Send("AndroidMsg", "CustomReward", c.message);
+    engine.Step(kFrame);
     EXPECT_EQ(p.store->GetInt("Coins"), c.after);
     EXPECT_EQ(p.Saved("Coins"), c.logged.empty() ? 0 : c.after);
     if (!c.logged.empty()) {

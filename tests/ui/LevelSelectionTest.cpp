@@ -68,8 +68,11 @@ TEST(LevelSelectionTest, ChoosingALevelStoresItsIndexTellsTheHostAndLoadsTheMiss
     EXPECT_FALSE(run.At("Canvas/LoadingDialog").activeSelf());
     run.Click(Btn(c.number));
     EXPECT_EQ(install.store->GetInt("CurrentLevel"), c.stored);
-    EXPECT_FALSE(install.SavedHas("CurrentLevel"));  // no save of its own
     EXPECT_TRUE(run.At("Canvas/LoadingDialog").activeInHierarchy());
+    // On disk before the mission loads: a kill during the load still
+    // brings the player back to the level chosen.
+    run.Frames(1);
+    EXPECT_EQ(install.Saved("CurrentLevel"), c.stored);
     EXPECT_EQ(TestHost::invoked(), std::vector<std::string>{"ClickSelectLevel" + std::to_string(c.number)});
     EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
     EXPECT_NE(run.engine.FindByPath("MissionStandIn"), nullptr);
@@ -151,7 +154,8 @@ TEST(LevelSelectionTest, HostRewardIsStoredAtOnceAndShownOnTheNextVisit) {
 
   EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), 1);
   EXPECT_EQ(install.store->GetInt("Coins"), 500);
-  EXPECT_EQ(install.Saved("Coins"), 500);  // saved at once
+  run.Frames(1);
+  EXPECT_EQ(install.Saved("Coins"), 500);  // saved by the end of the frame
   EXPECT_TRUE(Log::Contains("自定义:500"));
   run.Frames(30);
   EXPECT_EQ(CoinLine(run), "$ : 0");  // not redrawn while open
@@ -160,6 +164,7 @@ TEST(LevelSelectionTest, HostRewardIsStoredAtOnceAndShownOnTheNextVisit) {
   ASSERT_TRUE(run.FramesUntilScene("MainMenu", 30));
   // The registration outlives the screen that made it; coins still land.
   EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm250"), 1);
+  run.Frames(1);
   EXPECT_EQ(install.Saved("Coins"), 750);
 
   run.Frames(2);
@@ -178,9 +183,11 @@ TEST(LevelSelectionTest, RewardsSaturateAtTheLimitsOfTheStore) {
   SceneManager::LoadScene("LevelSelection");
   ASSERT_TRUE(run.FramesUntilScene("LevelSelection", 5));
   TestHost::Send("AndroidMsg", "CustomReward", "coinm1000");
+  run.Frames(1);
   EXPECT_EQ(install.Saved("Coins"), 2147483647);
   TestHost::Send("AndroidMsg", "CustomReward", "coinm-2147483648");
-  EXPECT_EQ(install.Saved("Coins"), -1);
+  run.Frames(1);
+  EXPECT_EQ(install.Saved("Coins"), 0);
 }
 
 TEST(LevelSelectionTest, WithoutAReceiverTheScreenStillWorks) {
@@ -192,6 +199,49 @@ TEST(LevelSelectionTest, WithoutAReceiverTheScreenStillWorks) {
   EXPECT_EQ(install.store->GetInt("Coins"), 0);
   run.Click(Btn(1));
   EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
+}
+
+// The receiver lives from the first scene on; a reward that comes before any
+// level selection was opened (or once the player is in a mission) still
+// lands in the store, and the log only says so when it did.
+TEST(LevelSelectionTest, RewardsBeforeAnyLevelSelectionReachTheStore) {
+  struct Case {
+    std::string scene;  // where the player is when the reward arrives
+    int before;
+    std::string message;
+    int after;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"Splash", 0, "coinm500", 500, "自定义:500"},
+      {"MainMenu", 100, "coinm250", 350, "自定义:250"},
+      {"GamePlay", 300, "coinm-200", 100, "自定义:-200"},
+      {"MainMenu", 100, "coinm-5000", 0, "自定义:-5000"},   // never below 0
+      {"MainMenu", 2147483000, "coinm1000", 2147483647, "自定义:1000"},
+      {"MainMenu", 100, "coinm12a", 100, "未添加数量"},     // unparsable: said so, nothing granted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene + " " + c.message);
+    Install install;
+    install.store->SetInt("Coins", c.before);
+    Launch run;
+    run.Start("Splash");
+    run.Frames(1);
+    if (c.scene != "Splash") {
+      SceneManager::LoadScene(c.scene);
+      ASSERT_TRUE(run.FramesUntilScene(c.scene, 5));
+    }
+    Log::Clear();
+    EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", c.message), 1);
+    run.Frames(1);
+    EXPECT_EQ(install.store->GetInt("Coins"), c.after);
+    const bool granted = c.logged != "未添加数量";
+    EXPECT_EQ(install.SavedHas("Coins"), granted);
+    if (granted) {
+      EXPECT_EQ(install.Saved("Coins"), c.after);
+    }
+    EXPECT_EQ(Log::Count(c.logged), 1);
+  }
 }
 
 }  // namespace

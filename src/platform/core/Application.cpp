@@ -51,21 +51,6 @@ bool AllowedChar(unsigned char c) {
   }
 }
 
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 void ApplyCursor() {
   if (!VideoUp()) return;
   SDL_SetRelativeMouseMode(S().cursorLocked ? SDL_TRUE : SDL_FALSE);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/core/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -93,19 +95,40 @@ std::string AssetPath(const std::string& relative) {
   return root.back() == '/' ? root + relative : root + "/" + relative;
 }
 
-bool ReadAssetFile(const std::string& path, std::string& out, std::string& error) {
+DataFileState ReadAsset(const std::string& path, std::string& out, std::string& why, std::size_t maxBytes) {
   const std::string full = AssetPath(path);
-  SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-  if (!rw) {
-    error = "cannot read " + full + ": " + SDL_GetError();
-    return false;
+#ifdef __ANDROID__
+  // Relative paths name files inside the APK, which only SDL can open.
+  if (full.empty() || full[0] != '/') {
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    if (!rw) {
+      why = std::string("cannot open: ") + SDL_GetError();
+      return DataFileState::Refused;
+    }
+    out.clear();
+    char buf[64 * 1024];
+    size_t n = 0;
+    while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0 && out.size() <= maxBytes) out.append(buf, n);
+    SDL_RWclose(rw);
+    if (out.size() > maxBytes) {
+      why = "is larger than " + std::to_string(maxBytes) + " bytes";
+      return DataFileState::Refused;
+    }
+    return DataFileState::Ok;
   }
-  out.clear();
-  char buf[64 * 1024];
-  size_t n = 0;
-  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) out.append(buf, n);
-  SDL_RWclose(rw);
-  return true;
+#endif
+  return ReadDataFile(full, out, why, maxBytes);
+}
+
+bool ReadAssetFile(const std::string& path, std::string& out, std::string& error) {
+  std::string why;
+  switch (ReadAsset(path, out, why)) {
+    case DataFileState::Ok: return true;
+    case DataFileState::Missing: why = "no such file"; break;
+    case DataFileState::Refused: break;
+  }
+  error = Printable("cannot read " + AssetPath(path) + ": " + why);
+  return false;
 }
 
 }  // namespace eng

@@ -3,7 +3,10 @@
 // which on a phone reads the same relative paths from inside the APK.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/core/DataFile.h"
 
 namespace eng {
 
@@ -27,6 +30,15 @@ std::string BinaryFolder();
 // Whole contents of `path`: below AssetsDir() when relative, as given when
 // absolute (test fixtures). False with a reason naming the path otherwise.
 bool ReadAssetFile(const std::string& path, std::string& out, std::string& error);
+
+// The same read with its outcome apart, for callers that word their own
+// message: Missing, or Refused with `why` not naming the path ("is a folder,
+// not a file"). On a file system the path is looked at before it is opened
+// (see DataFile), so a pipe or a folder is refused, never waited on or read
+// as empty; inside the APK SDL reads it.
+inline constexpr std::size_t kMaxAssetFileBytes = 64u << 20;
+DataFileState ReadAsset(const std::string& path, std::string& out, std::string& why,
+                        std::size_t maxBytes = kMaxAssetFileBytes);
 
 // AssetsDir() joined with a relative path, as ReadAssetFile resolves it.
 std::string AssetPath(const std::string& relative);

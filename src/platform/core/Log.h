@@ -12,6 +12,12 @@ namespace eng {
 
 enum class LogLevel { Info, Error };
 
+// Text from outside (a file, a host message, a path) made safe to quote in a
+// one-line message: control bytes become \n, \r, \t or \xNN, and bytes that
+// are not valid UTF-8 become \xNN, so quoted text can neither split a line,
+// drive a terminal nor break a JSON trace. Valid UTF-8 passes unchanged.
+std::string Printable(const std::string& text);
+
 struct LogLine {
   LogLevel level;
   std::string text;

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/Application.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputModule.h"
@@ -122,17 +123,70 @@ std::map<std::string, Verb>& Verbs() {
   return verbs;
 }
 
+// A script can be millions of lines (a recorded run), so a step is a few
+// words and its arguments live packed in one buffer, NUL after each.
 struct Step {
   double time;
-  int line;
-  std::string verb;
+  const Verb* verb;  // map nodes stay put, and AddVerb replaces in place
+  std::uint32_t args;  // offset into the argument buffer
+  std::uint32_t argc;
+};
+
+constexpr size_t kMaxLineBytes = 4096;
+
+std::vector<std::string> Unpack(const std::string& packed, const Step& s) {
   std::vector<std::string> args;
+  size_t at = s.args;
+  for (std::uint32_t i = 0; i < s.argc; ++i) {
+    size_t end = packed.find('\0', at);
+    args.emplace_back(packed, at, end - at);
+    at = end + 1;
+  }
+  return args;
+}
+
+// Checks one line after another and keeps what they ask for.
+struct ScriptReader {
+  std::string name;
+  int number = 0;
+  std::vector<Step> steps;
+  std::string packed;
+  std::string error;
+
+  bool Fail(const std::string& why) {
+    error = Printable(name + ":" + std::to_string(number) + ": " + why);
+    return false;
+  }
+
+  bool Line(std::string line) {
+    ++number;
+    if (line.find('\0') != std::string::npos) return Fail("NUL byte in the line");
+    std::vector<std::string> words;
+    if (!InputScript::SplitLine(std::move(line), words)) return Fail("unbalanced quote");
+    if (words.empty()) return true;
+    double t;
+    if (!ParseNumber(words[0], t) || t < 0) return Fail("expected a time in seconds (0 or more), got \"" + words[0] + "\"");
+    if (words.size() < 2) return Fail("missing verb after the time");
+    auto it = Verbs().find(words[1]);
+    if (it == Verbs().end()) return Fail("unknown verb \"" + words[1] + "\"");
+    std::vector<std::string> args(words.begin() + 2, words.end());
+    if (std::string why = it->second.check ? it->second.check(args) : ""; !why.empty())
+      return Fail(words[1] + ": " + why);
+    if (packed.size() > UINT32_MAX - kMaxLineBytes) return Fail("input script too large");
+    steps.push_back({t, &it->second, static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(args.size())});
+    for (const std::string& a : args) {
+      packed += a;
+      packed += '\0';
+    }
+    return true;
+  }
 };
 
 }  // namespace
 
 struct InputScript::Impl {
   std::vector<Step> steps;
+  std::string packed;
   size_t next = 0;
   double start = 0;  // unscaled engine time when attached: frame k after it is at k * dt
   Engine* engine = nullptr;
@@ -144,13 +198,19 @@ struct InputScript::Impl {
     double t = now - start;
     while (next < steps.size() && steps[next].time <= t + 1e-6) {
       const Step& s = steps[next++];
-      auto it = Verbs().find(s.verb);
-      if (it != Verbs().end()) it->second.run(s.args);
+      if (s.verb->run) s.verb->run(Unpack(packed, s));
     }
   }
 };
 
 namespace {
+
+void TakeSteps(InputScript::Impl& impl, ScriptReader& reader) {
+  std::stable_sort(reader.steps.begin(), reader.steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  impl.steps = std::move(reader.steps);
+  impl.packed = std::move(reader.packed);
+  impl.next = 0;
+}
 
 class ScriptModule : public EngineModule {
  public:
@@ -207,43 +267,47 @@ bool InputScript::SplitLine(std::string line, std::vector<std::string>& words) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open input script";
+  DataFile file;
+  std::string why;
+  switch (file.Open(path, why)) {
+    case DataFileState::Ok: break;
+    case DataFileState::Missing: why = "no such file"; [[fallthrough]];
+    case DataFileState::Refused: error = Printable(path + ": cannot open input script: " + why); return false;
+  }
+  // Line by line: memory follows the steps kept, never the file's shape.
+  ScriptReader reader;
+  reader.name = path;
+  std::string line;
+  while (file.ReadLine(line, kMaxLineBytes, why)) {
+    if (!reader.Line(std::move(line))) {
+      error = reader.error;
+      return false;
+    }
+  }
+  if (!why.empty()) {
+    ++reader.number;
+    reader.Fail(why);
+    error = reader.error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadText(ss.str(), path, error);
+  TakeSteps(*impl_, reader);
+  error.clear();
+  return true;
 }
 
 bool InputScript::LoadText(const std::string& text, const std::string& name, std::string& error) {
-  std::vector<Step> steps;
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    error = name + ":" + std::to_string(number) + ": " + why;
-    return false;
-  };
-  while (std::getline(in, line)) {
-    ++number;
-    std::vector<std::string> words;
-    if (!SplitLine(line, words)) return fail("unbalanced quote");
-    if (words.empty()) continue;
-    double t;
-    if (!ParseNumber(words[0], t) || t < 0) return fail("expected a time in seconds (0 or more), got \"" + words[0] + "\"");
-    if (words.size() < 2) return fail("missing verb after the time");
-    auto it = Verbs().find(words[1]);
-    if (it == Verbs().end()) return fail("unknown verb \"" + words[1] + "\"");
-    std::vector<std::string> args(words.begin() + 2, words.end());
-    if (std::string why = it->second.check ? it->second.check(args) : ""; !why.empty())
-      return fail(words[1] + ": " + why);
-    steps.push_back({t, number, words[1], std::move(args)});
+  ScriptReader reader;
+  reader.name = name;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (!reader.Line(text.substr(start, end - start))) {
+      error = reader.error;
+      return false;
+    }
+    start = end + 1;
   }
-  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
-  impl_->steps = std::move(steps);
-  impl_->next = 0;
+  TakeSteps(*impl_, reader);
   error.clear();
   return true;
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -63,6 +64,48 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
+// "" once the file is in `out`, else why not, in words for a message.
+std::string ReadSceneText(const std::string& path, std::string& out) {
+  std::string why;
+  switch (ReadAsset(path, out, why, kMaxSceneFileBytes)) {
+    case DataFileState::Ok: return "";
+    case DataFileState::Missing: return "no such file";
+    case DataFileState::Refused: break;
+  }
+  return why;
+}
+
+// The last segments of a long object path: a message about deep nesting
+// should name the spot, not repeat hundreds of names.
+std::string ShortPath(const std::string& path) {
+  std::vector<size_t> slashes;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '/') slashes.push_back(i);
+  if (slashes.size() < 6) return path;
+  return path.substr(0, slashes[1]) + "/.../" + path.substr(slashes[slashes.size() - 3] + 1);
+}
+
+// Levels of arrays and objects in a value (0 for a number), counted without
+// recursion and only up to limit + 1.
+int NestingOf(const json& v, int limit) {
+  struct Item {
+    const json* value;
+    int depth;
+  };
+  std::vector<Item> stack{{&v, 0}};
+  int deepest = 0;
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    if (!it.value->is_structured()) continue;
+    const int d = it.depth + 1;
+    deepest = std::max(deepest, d);
+    if (deepest > limit) return deepest;
+    for (const json& child : *it.value) stack.push_back({&child, d});
+  }
+  return deepest;
+}
+
 std::string JsonErrorText(const std::exception& e) {
   // nlohmann prefixes "[json.exception.parse_error.101] "; the rest reads well.
   std::string what = e.what();
@@ -102,7 +145,7 @@ struct SceneParseJob::Impl {
 
   void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
   void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, const std::string& prefix,
-                    bool topTemplates);
+                    bool topTemplates, int depth);
   void RunOne();
 };
 
@@ -127,6 +170,11 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
     errors.push_back(where + ": include \"" + rel + "\": path leaves the assets folder");
     return;
   }
+  if (parent.chain.size() >= static_cast<size_t>(kMaxIncludeNesting)) {
+    errors.push_back(where + ": include \"" + rel + "\": files include each other deeper than " +
+                     std::to_string(kMaxIncludeNesting) + " levels");
+    return;
+  }
   for (size_t i = 0; i < parent.chain.size(); ++i) {
     if (parent.chain[i] != canon) continue;
     std::string loop;
@@ -148,8 +196,9 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
 }
 
 void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item& item, const json& list,
-                                       const std::string& prefix, bool topTemplates) {
-  if (!list.is_array()) return;
+                                       const std::string& prefix, bool topTemplates, int depth) {
+  // Deeper lists are refused by the build, which sees the whole hierarchy.
+  if (!list.is_array() || depth > kMaxChildDepth) return;
   for (const json& e : list) {
     if (!e.is_object()) continue;
     if (e.contains("include")) {
@@ -159,7 +208,7 @@ void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item
     }
     std::string path = JoinPath(prefix, (topTemplates ? "template:" : "") + ObjectName(e));
     auto ch = e.find("children");
-    if (ch != e.end()) FindIncludes(file, item, *ch, path, false);
+    if (ch != e.end()) FindIncludes(file, item, *ch, path, false, depth + 1);
   }
 }
 
@@ -170,9 +219,14 @@ void SceneParseJob::Impl::RunOne() {
   std::string text;
   if (item.haveText) {
     text = std::move(item.text);
-  } else if (std::string why; !ReadAssetFile(item.fullPath, text, why)) {
-    if (item.entry) errors.push_back(item.where + ": include \"" + item.name + "\": cannot read the file");
-    else errors.push_back(item.name + ": cannot read the file");
+  } else if (std::string why = ReadSceneText(item.fullPath, text); !why.empty()) {
+    if (item.entry) errors.push_back(item.where + ": include \"" + item.name + "\": " + why);
+    else errors.push_back(item.name + ": " + why);
+    return;
+  }
+  if (std::string deep = CheckJsonNesting(text, kMaxJsonNesting); !deep.empty()) {
+    errors.push_back(item.name + ": " + deep + " (objects nest at most " + std::to_string(kMaxChildDepth) +
+                     " levels of children, field values " + std::to_string(kMaxFieldNesting) + ")");
     return;
   }
   auto file = std::make_unique<ParsedScene::File>();
@@ -191,9 +245,9 @@ void SceneParseJob::Impl::RunOne() {
   if (item.entry) scene->includes[item.entry] = &ref;
   scene->files.push_back(std::move(file));
   auto t = ref.doc.find("templates");
-  if (t != ref.doc.end()) FindIncludes(ref, item, *t, "", true);
+  if (t != ref.doc.end()) FindIncludes(ref, item, *t, "", true, 0);
   auto o = ref.doc.find("objects");
-  if (o != ref.doc.end()) FindIncludes(ref, item, *o, "", false);
+  if (o != ref.doc.end()) FindIncludes(ref, item, *o, "", false, 0);
 }
 
 SceneParseJob::SceneParseJob(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -252,7 +306,8 @@ SceneParseResult SceneParseJob::Result() const {
     return r;
   }
   if (!impl_->errors.empty()) {
-    for (size_t i = 0; i < impl_->errors.size(); ++i) r.error += (i ? "\n" : "") + impl_->errors[i];
+    // One line per error: file text quoted in them cannot add lines.
+    for (size_t i = 0; i < impl_->errors.size(); ++i) r.error += (i ? "\n" : "") + Printable(impl_->errors[i]);
     return r;
   }
   r.scene = impl_->scene;
@@ -297,9 +352,13 @@ std::string Read(const json& v, int& out) {
   if (v.is_number_float()) return "expected an integer, got " + v.dump();
   return "expected an integer" + Got(v);
 }
+// Finite and within float range: 1e39 would become infinity unnoticed.
 std::string Read(const json& v, float& out) {
   if (!v.is_number()) return "expected a number" + Got(v);
-  out = v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return "number " + v.dump() + " is outside the float range";
+  out = static_cast<float>(d);
   return "";
 }
 std::string Read(const json& v, std::string& out) {
@@ -311,7 +370,7 @@ std::string ReadFloats(const json& v, float* out, size_t minN, size_t maxN, cons
   if (!v.is_array() || v.size() < minN || v.size() > maxN) return std::string("expected ") + shape + Got(v);
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return std::string("expected ") + shape + ", item " + std::to_string(i) + " is " + v[i].type_name();
-    out[i] = v[i].get<float>();
+    if (std::string e = Read(v[i], out[i]); !e.empty()) return "item " + std::to_string(i) + ": " + e;
   }
   return "";
 }
@@ -407,12 +466,16 @@ class Builder {
     const json* entry = nullptr;
     std::vector<Placement> placements;
     std::vector<PendingRef> refs;
-    int state = 0;  // 0 waiting, 1 being completed, 2 done
+    int state = 0;  // 0 waiting, 1 being completed, 2 done, 3 refused
   };
 
   void Error(const File* file, const std::string& path, const std::string& what) {
-    if (errors_.size() < kMaxErrors) errors_.push_back(file->name + ": " + (path.empty() ? "" : path + ": ") + what);
+    // One line per error: file text quoted in it cannot add lines.
+    if (errors_.size() < kMaxErrors) errors_.push_back(Printable(file->name + ": " + (path.empty() ? "" : path + ": ") + what));
     else ++dropped_;
+  }
+  static std::string TooDeep() {
+    return "children nested deeper than " + std::to_string(kMaxChildDepth) + " levels";
   }
   std::string PathOf(const GameObject* go) const {
     std::string path;
@@ -425,6 +488,24 @@ class Builder {
     }
     return path;
   }
+  // Levels of parents an object placed under `parent` gets.
+  static int DepthBelow(const Transform* parent) {
+    int d = 0;
+    for (const Transform* t = parent; t; t = t->parent()) ++d;
+    return d;
+  }
+  // Levels of children below `root`, walked without recursion.
+  static int HeightOf(const GameObject& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> stack{{&root.transform(), 0}};
+    while (!stack.empty()) {
+      auto [t, d] = stack.back();
+      stack.pop_back();
+      height = std::max(height, d);
+      for (const Transform* c : t->children()) stack.push_back({c, d + 1});
+    }
+    return height;
+  }
   std::string FieldWhere(const Component& c, const FieldInfo& f) const {
     return PathOf(&c.gameObject()) + ": " + c.className() + ": field " + f.name;
   }
@@ -435,9 +516,13 @@ class Builder {
   }
 
   void DeclareTemplates(const File& file);
-  int BuildEntries(const json& list, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling);
-  int BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling);
-  GameObject* BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path, bool asTemplate);
+  // `depth`: levels of parents the objects built get (0 for roots).
+  int BuildEntries(const json& list, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling,
+                   int depth);
+  int BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling,
+                 int depth);
+  GameObject* BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path, bool asTemplate,
+                          int depth);
   void ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, const std::string& path, bool placement);
   void BuildComponent(GameObject& go, const json& c, const Ctx& ctx, const std::string& path);
   void ApplyField(Component& c, const FieldInfo& f, const json& v, const Ctx& ctx);
@@ -456,6 +541,7 @@ class Builder {
   std::unordered_map<const File*, std::unique_ptr<Scope>> scopes_;
   std::deque<TemplateDecl> templates_;
   std::unordered_map<std::string, TemplateDecl*> templateByName_;
+  int completing_ = 0;  // templates being completed inside one another
   std::vector<GameObject*> roots_;
   std::vector<PendingRef> sceneRefs_;
 };
@@ -492,19 +578,23 @@ void Builder::DeclareTemplates(const File& file) {
     decl.ctx = base;
     decl.ctx.owner = &decl;
     templateByName_[name] = &decl;
-    decl.root = BuildObject(e, decl.ctx, nullptr, path, true);
+    decl.root = BuildObject(e, decl.ctx, nullptr, path, true, 0);
   }
 }
 
 int Builder::BuildEntries(const json& list, const Ctx& ctx, Transform* parent, const std::string& parentPath,
-                          int sibling) {
+                          int sibling, int depth) {
+  if (depth > kMaxChildDepth) {
+    Error(ctx.file, ShortPath(parentPath), TooDeep());
+    return 0;
+  }
   int n = 0;
-  for (const json& e : list) n += BuildEntry(e, ctx, parent, parentPath, sibling + n);
+  for (const json& e : list) n += BuildEntry(e, ctx, parent, parentPath, sibling + n, depth);
   return n;
 }
 
 int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath,
-                        int sibling) {
+                        int sibling, int depth) {
   if (!e.is_object()) {
     Error(ctx.file, parentPath, "object entry: expected an object" + Got(e));
     return 0;
@@ -525,7 +615,7 @@ int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const 
       Error(inc, "", "objects: expected a list" + Got(*objs));
       return 0;
     }
-    return BuildEntries(*objs, sub, parent, parentPath, sibling);
+    return BuildEntries(*objs, sub, parent, parentPath, sibling, depth);
   }
   std::string path = JoinPath(parentPath, ObjectName(e));
   if (e.contains("template")) {
@@ -537,12 +627,12 @@ int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const 
     }
     return 1;
   }
-  BuildObject(e, ctx, parent, path, false);
+  BuildObject(e, ctx, parent, path, false, depth);
   return 1;
 }
 
 GameObject* Builder::BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path,
-                                 bool asTemplate) {
+                                 bool asTemplate, int depth) {
   GameObject& go = asTemplate ? engine_.CreateTemplate(ObjectName(e)) : engine_.CreateObject(ObjectName(e), parent);
   if (!parent && !asTemplate) roots_.push_back(&go);
   ApplyObjectKeys(go, e, ctx, path, false);
@@ -555,7 +645,7 @@ GameObject* Builder::BuildObject(const json& e, const Ctx& ctx, Transform* paren
   }
   if (auto it = e.find("children"); it != e.end()) {
     if (!it->is_array()) Error(ctx.file, path, "children: expected a list" + Got(*it));
-    else BuildEntries(*it, ctx, &go.transform(), path, 0);
+    else BuildEntries(*it, ctx, &go.transform(), path, 0, depth + 1);
   }
   return &go;
 }
@@ -662,6 +752,11 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
 }
 
 void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const Ctx& ctx) {
+  // Checked before anything walks or prints the value.
+  if (NestingOf(v, kMaxFieldNesting) > kMaxFieldNesting) {
+    Error(ctx.file, FieldWhere(c, f), "value nested deeper than " + std::to_string(kMaxFieldNesting) + " levels");
+    return;
+  }
   std::string err;
   switch (f.type) {
     case FieldType::Custom:
@@ -766,6 +861,10 @@ GameObject* Builder::Place(const json& e, const Ctx& ctx, Transform* parent, con
   Complete(decl);
   if (decl.state != 2 || !decl.root) return nullptr;
   GameObject& proto = *decl.root;
+  if (DepthBelow(parent) + HeightOf(proto) > kMaxChildDepth) {
+    Error(ctx.file, ShortPath(path), "template \"" + t.get<std::string>() + "\" placed here: " + TooDeep());
+    return nullptr;
+  }
   GameObject* copy = engine_.Instantiate(proto, parent).get();
   if (!copy) return nullptr;
   if (!parent && !ctx.owner) roots_.push_back(copy);
@@ -778,11 +877,19 @@ GameObject* Builder::Place(const json& e, const Ctx& ctx, Transform* parent, con
 }
 
 void Builder::Complete(TemplateDecl& t) {
-  if (t.state == 2) return;
+  if (t.state >= 2) return;
   if (t.state == 1) {
     Error(t.ctx.file, PathOf(t.root), "template places itself (directly or through other templates)");
     return;
   }
+  // Each template placed inside another completes inside its completion.
+  if (completing_ >= kMaxChildDepth) {
+    Error(t.ctx.file, PathOf(t.root),
+          "templates placed inside templates deeper than " + std::to_string(kMaxChildDepth) + " levels");
+    t.state = 3;
+    return;
+  }
+  ++completing_;
   t.state = 1;
   for (const Placement& p : t.placements) {
     GameObject* copy = Place(*p.entry, p.ctx, p.parent, JoinPath(PathOf(&p.parent->gameObject()), ObjectName(*p.entry)));
@@ -790,6 +897,7 @@ void Builder::Complete(TemplateDecl& t) {
   }
   for (const PendingRef& r : t.refs) ResolveRef(r);
   t.state = 2;
+  --completing_;
 }
 
 std::string Builder::Resolve(const std::string& text, GameObject* holder, const Ctx& ctx, GameObject*& go,
@@ -935,7 +1043,7 @@ SceneLoadResult Builder::Run() {
     for (auto& t : templates_) Complete(t);
     if (auto objs = main.doc.find("objects"); objs != main.doc.end()) {
       if (!objs->is_array()) Error(&main, "", "objects: expected a list" + Got(*objs));
-      else BuildEntries(*objs, Ctx{&main, ScopeOf(&main), nullptr}, nullptr, "", 0);
+      else BuildEntries(*objs, Ctx{&main, ScopeOf(&main), nullptr}, nullptr, "", 0, 0);
     }
     for (const PendingRef& r : sceneRefs_) ResolveRef(r);
   } catch (const std::exception& e) {

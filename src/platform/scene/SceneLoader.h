@@ -24,6 +24,7 @@
 // Include paths are relative to the assets folder and may not leave it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,12 +33,24 @@
 
 namespace eng {
 
+// What a scene file may ask for. A file beyond a limit is refused whole,
+// with a message naming the file and the limit, and nothing in reading or
+// building it recurses deeper than these, so no file can overflow the stack.
+inline constexpr int kMaxChildDepth = 256;     // levels of children below a root object
+inline constexpr int kMaxFieldNesting = 64;    // levels of arrays (or objects) in one field value
+inline constexpr int kMaxIncludeNesting = 32;  // files including files including files...
+// Brackets in one file: room for the two limits above and the keys between.
+inline constexpr int kMaxJsonNesting = 2 * kMaxChildDepth + kMaxFieldNesting + 16;
+inline constexpr std::size_t kMaxSceneFileBytes = kMaxAssetFileBytes;
+
 class Engine;
 class GameObject;
 
 struct SceneLoadResult {
   bool ok = false;
-  std::string error;                // "FILE: OBJECT/PATH: Class: field NAME: what"
+  // One line per error, "FILE: OBJECT/PATH: Class: field NAME: what", with
+  // control bytes and invalid UTF-8 from the files escaped (see Printable).
+  std::string error;
   std::vector<GameObject*> roots;   // the scene's root objects (not templates)
   std::vector<GameObject*> templates;  // prototypes the scene declared
 };

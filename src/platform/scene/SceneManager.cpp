@@ -6,9 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
-
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -27,6 +25,9 @@ struct BuildList {
   std::vector<BuildEntry> scenes;
 };
 
+// Each entry is checked on its own: a bad one is reported once, naming it,
+// and kept in its place (unloadable) so the build indices of the others
+// stay what the list says.
 BuildList& List() {
   static BuildList list;
   std::string dir = AssetsDir();
@@ -34,43 +35,81 @@ BuildList& List() {
   list = BuildList{};
   list.loaded = true;
   list.dir = dir;
+  const std::string kName = "scenes/build.json";
+  auto fail = [&](const std::string& why) { Log::Error(Printable(kName + ": " + why)); };
   std::string text, why;
-  if (!ReadAssetFile("scenes/build.json", text, why)) {
-    Log::Error("scenes/build.json: cannot read the build list in " + dir);
+  switch (ReadAsset(kName, text, why, kMaxSceneFileBytes)) {
+    case DataFileState::Ok: break;
+    case DataFileState::Missing: fail("no such file in " + dir); return list;
+    case DataFileState::Refused: fail(why); return list;
+  }
+  if (std::string deep = CheckJsonNesting(text, kMaxJsonNesting); !deep.empty()) {
+    fail(deep);
     return list;
   }
+  nlohmann::json doc;
   try {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    const auto& scenes = doc.at("scenes");
-    for (size_t i = 0; i < scenes.size(); ++i) {
-      const auto& s = scenes.at(i);
-      BuildEntry e{s.at("name").get<std::string>(), s.at("file").get<std::string>()};
-      std::string bad = CheckAssetPath(e.file);
-      if (!bad.empty()) {
-        Log::Error("scenes/build.json: scene " + std::to_string(i) + " \"" + e.name + "\": file: " + bad);
-        e.file.clear();
-      }
-      list.scenes.push_back(std::move(e));
-    }
+    doc = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
-    Log::Error(std::string("scenes/build.json: ") + e.what());
-    list.scenes.clear();
+    fail(std::string("malformed JSON: ") + e.what());
+    return list;
+  }
+  auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
+  if (!doc.is_object() || scenes == doc.end() || !scenes->is_array()) {
+    fail("expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+    return list;
+  }
+  for (size_t i = 0; i < scenes->size(); ++i) {
+    const nlohmann::json& s = (*scenes)[i];
+    std::string where = "scene " + std::to_string(i);
+    BuildEntry e;
+    auto name = s.is_object() ? s.find("name") : s.end();
+    auto file = s.is_object() ? s.find("file") : s.end();
+    if (name != s.end() && name->is_string()) {
+      e.name = name->get<std::string>();
+      where += " \"" + e.name + "\"";
+    }
+    if (!s.is_object()) {
+      fail(where + ": expected an object with \"name\" and \"file\"");
+    } else if (name == s.end() || !name->is_string() || e.name.empty()) {
+      fail(where + ": \"name\" must be a scene name");
+      e.name.clear();
+    } else if (file == s.end() || !file->is_string()) {
+      fail(where + ": \"file\" must be a path string");
+    } else if (std::string bad = CheckAssetPath(file->get<std::string>()); !bad.empty()) {
+      fail(where + ": file \"" + file->get<std::string>() + "\": " + bad);
+    } else {
+      e.file = file->get<std::string>();
+    }
+    list.scenes.push_back(std::move(e));
   }
   return list;
+}
+
+std::string UnusableEntry(int index) {
+  const std::string& name = List().scenes[index].name;
+  return "Scene " + (name.empty() ? std::string() : "'" + name + "' ") + "with build index " + std::to_string(index) +
+         " couldn't be loaded: its entry in scenes/build.json is bad";
 }
 
 // Index of the scene, or -1 after logging why not.
 int Lookup(const std::string& name) {
   int i = SceneManager::BuildIndexOf(name);
-  if (i < 0) Log::Error("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+  if (i < 0) Log::Error(Printable("Scene '" + name + "' couldn't be loaded because it is not in the build list"));
   return i;
 }
 
 bool ValidIndex(int index) {
-  if (index >= 0 && index < static_cast<int>(List().scenes.size())) return true;
-  Log::Error("Scene with build index " + std::to_string(index) + " couldn't be loaded: the build list has " +
-             std::to_string(List().scenes.size()) + " scenes");
-  return false;
+  if (index < 0 || index >= static_cast<int>(List().scenes.size())) {
+    Log::Error("Scene with build index " + std::to_string(index) + " couldn't be loaded: the build list has " +
+               std::to_string(List().scenes.size()) + " scenes");
+    return false;
+  }
+  if (List().scenes[index].file.empty()) {
+    Log::Error(Printable(UnusableEntry(index)));
+    return false;
+  }
+  return true;
 }
 
 class SceneManagerModule : public EngineModule {
@@ -180,6 +219,7 @@ SceneManagerModule& Manager() { return Engine::Get().Module<SceneManagerModule>(
 }  // namespace
 
 int SceneManager::BuildIndexOf(const std::string& name) {
+  if (name.empty()) return -1;  // entries whose name was refused
   const auto& s = List().scenes;
   for (size_t i = 0; i < s.size(); ++i)
     if (s[i].name == name) return static_cast<int>(i);
@@ -247,9 +287,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 
 SceneLoadResult SceneManager::LoadSceneNow(const std::string& name) {
   int i = BuildIndexOf(name);
-  if (i < 0) {
+  if (i < 0 || List().scenes[i].file.empty()) {
     SceneLoadResult r;
-    r.error = "Scene '" + name + "' is not in the build list";
+    r.error = Printable(i < 0 ? "Scene '" + name + "' is not in the build list" : UnusableEntry(i));
     return r;
   }
   SceneParseResult parsed = ParseSceneFile(List().scenes[i].file);

@@ -10,15 +10,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <utility>
 
+#include "platform/core/DataFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -42,52 +47,31 @@ std::string DirOf(const std::string& path) {
   return dir.empty() ? std::string(".") : dir.string();
 }
 
-std::string TempPath(const std::string& path) { return path + ".tmp-" + std::to_string(getpid()); }
+// A name no one can plant a link at in advance: the pid (so leftovers of dead
+// processes can be told from a live save) and 64 random bits.
+std::string TempPath(const std::string& path) {
+  std::uint64_t bits = 0;
+  try {
+    std::random_device rd;
+    bits = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  } catch (const std::exception&) {
+    // No entropy source: the exclusive create below still never follows a
+    // planted link, it only may need another try.
+    bits = static_cast<std::uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull ^
+           reinterpret_cast<std::uintptr_t>(&path);
+  }
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(bits));
+  return path + ".tmp-" + std::to_string(getpid()) + "-" + tag;
+}
 
-FileState ReadFile(const std::string& file, std::string& out, std::string& why) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // ENOTDIR: a parent is not a folder, so there is no file to set aside.
-    if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
-    why = "cannot open: " + ErrnoText();
-    return FileState::Bad;
+FileState ReadFile(const std::string& file, std::string& out, std::string& why, bool* device = nullptr) {
+  switch (ReadDataFile(file, out, why, kMaxFileBytes, device)) {
+    case DataFileState::Ok: return FileState::Ok;
+    case DataFileState::Missing: return FileState::Missing;
+    case DataFileState::Refused: break;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    why = "cannot stat: " + ErrnoText();
-    close(fd);
-    return FileState::Bad;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = "not a regular file";
-    close(fd);
-    return FileState::Bad;
-  }
-  if (st.st_size > kMaxFileBytes) {
-    why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    close(fd);
-    return FileState::Bad;
-  }
-  out.clear();
-  char buf[16384];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = "cannot read: " + ErrnoText();
-      close(fd);
-      return FileState::Bad;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    if (out.size() > static_cast<size_t>(kMaxFileBytes)) {
-      why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      close(fd);
-      return FileState::Bad;
-    }
-  }
-  close(fd);
-  return FileState::Ok;
+  return FileState::Bad;
 }
 
 bool Parse(const std::string& text, std::map<std::string, int>& out, std::string& why) {
@@ -139,22 +123,29 @@ bool Parse(const std::string& text, std::map<std::string, int>& out, std::string
   return true;
 }
 
-FileState LoadFile(const std::string& file, std::map<std::string, int>& out, std::string& why) {
+FileState LoadFile(const std::string& file, std::map<std::string, int>& out, std::string& why,
+                   bool* device = nullptr) {
   std::string text;
-  FileState state = ReadFile(file, text, why);
+  FileState state = ReadFile(file, text, why, device);
   if (state != FileState::Ok) return state;
   return Parse(text, out, why) ? FileState::Ok : FileState::Bad;
 }
 
-void SetAside(const std::string& file, const std::string& why) {
+void SetAside(const std::string& file, const std::string& why, bool device) {
   const std::string base = file + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string bad = base;
   struct stat st {};
   for (int n = 1; lstat(bad.c_str(), &st) == 0; ++n) bad = base + "." + std::to_string(n);
+  if (device) {
+    // Moving a device node around (or writing over it) is never ours to do.
+    Log::Error(Printable("store: " + file + " is unusable (" + why + "); left as it is"));
+    return;
+  }
   if (std::rename(file.c_str(), bad.c_str()) == 0) {
-    Log::Error("store: " + file + " is unusable (" + why + "); moved it to " + bad);
+    Log::Error(Printable("store: " + file + " is unusable (" + why + "); moved it to " + bad));
   } else {
-    Log::Error("store: " + file + " is unusable (" + why + "); cannot move it aside: " + ErrnoText());
+    const std::string err = ErrnoText();
+    Log::Error(Printable("store: " + file + " is unusable (" + why + "); cannot move it aside: " + err));
   }
 }
 
@@ -170,6 +161,7 @@ void RemoveStaleTemps(const std::string& path) {
     size_t end = prefix.size();
     while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
     if (end == prefix.size() || end - prefix.size() > 9) continue;
+    if (end < name.size() && name[end] != '-') continue;
     pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix.size(), end - prefix.size())));
     if (pid == getpid()) continue;
     if (kill(pid, 0) == 0 || errno != ESRCH) continue;
@@ -224,8 +216,10 @@ bool MakeDirs(const fs::path& dir, std::string& why) {
 }
 
 // Writes `data` to a new file and flushes it; the file is removed on failure.
+// The file must not exist yet: whatever sits at the name (a planted link
+// above all) is left alone and the write fails.
 bool WriteDurable(const std::string& file, const std::string& data, std::string& why) {
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     why = "cannot create " + file + ": " + ErrnoText();
     return false;
@@ -254,12 +248,11 @@ bool KeepBackup(const std::string& path, std::string& why) {
   FileState state = ReadFile(path, text, badWhy);
   if (state == FileState::Missing) return true;
   if (state == FileState::Bad || !Parse(text, unused, badWhy)) {
-    Log::Error("store: " + path + " is unusable (" + badWhy + "); keeping the older backup");
+    Log::Error(Printable("store: " + path + " is unusable (" + badWhy + "); keeping the older backup"));
     return true;
   }
   const std::string bak = path + ".bak";
   const std::string bakTmp = TempPath(path) + "-bak";
-  unlink(bakTmp.c_str());
   // A hard link costs no copy and no space; where links are refused, the
   // bytes just validated are written out instead.
   if (link(path.c_str(), bakTmp.c_str()) != 0 && !WriteDurable(bakTmp, text, why)) return false;
@@ -285,6 +278,12 @@ bool Serialize(const std::map<std::string, int>& ints, std::string& out, std::st
 }
 
 bool SaveFile(const std::string& path, const std::map<std::string, int>& ints, std::string& why) {
+  // The rename below would replace a link itself and leave its target
+  // stale, and would throw away a pipe or a device someone put there.
+  if (std::string special = SpecialEntryAt(path); !special.empty()) {
+    why = special + " is at that path; not replacing it";
+    return false;
+  }
   std::string text;
   if (!Serialize(ints, text, why)) return false;
   const std::string dir = DirOf(path);
@@ -305,7 +304,23 @@ bool SaveFile(const std::string& path, const std::map<std::string, int>& ints, s
 
 }  // namespace
 
-Store::Store(std::string path) : path_(std::move(path)) { Load(); }
+Store::Store(std::string path) : path_(std::move(path)) {
+  struct stat st {};
+  if (lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Written through to the link's target, so the link stays what its
+    // owner made it; Save() refuses to replace a link it finds later.
+    if (char* real = realpath(path_.c_str(), nullptr)) {
+      Log::Info(Printable("store: " + path_ + " is a link to " + real + "; progress is kept there"));
+      path_ = real;
+      std::free(real);
+    } else {
+      const std::string err = ErrnoText();
+      Log::Error(Printable("store: " + path_ + " is a symbolic link that cannot be followed (" + err +
+                 "); progress cannot be saved there"));
+    }
+  }
+  Load();
+}
 
 Store::~Store() {
   if (g_current == this) g_current = nullptr;
@@ -314,17 +329,18 @@ Store::~Store() {
 void Store::Load() {
   RemoveStaleTemps(path_);
   std::string why;
-  FileState state = LoadFile(path_, ints_, why);
+  bool device = false;
+  FileState state = LoadFile(path_, ints_, why, &device);
   if (state == FileState::Ok) return;
-  if (state == FileState::Bad) SetAside(path_, why);
+  if (state == FileState::Bad) SetAside(path_, why, device);
   const std::string bak = path_ + ".bak";
   ints_.clear();
-  FileState bakState = LoadFile(bak, ints_, why);
+  FileState bakState = LoadFile(bak, ints_, why, &device);
   if (bakState == FileState::Ok) {
-    Log::Info("store: using backup " + bak);
+    Log::Info(Printable("store: using backup " + bak));
     return;
   }
-  if (bakState == FileState::Bad) SetAside(bak, why);
+  if (bakState == FileState::Bad) SetAside(bak, why, device);
   ints_.clear();
 }
 
@@ -349,39 +365,111 @@ std::string Store::DefaultPath() {
 }
 
 int Store::GetInt(const std::string& key, int defaultValue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = ints_.find(key);
   return it == ints_.end() ? defaultValue : it->second;
 }
 
 void Store::SetInt(const std::string& key, int value) {
-  ints_[key] = value;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, added] = ints_.try_emplace(key, value);
+    if (added || it->second != value) dirty_ = true;
+    it->second = value;
+  }
   Notify("set", key, value);
 }
 
-bool Store::HasKey(const std::string& key) const { return ints_.count(key) != 0; }
+bool Store::HasKey(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ints_.count(key) != 0;
+}
 
 void Store::DeleteKey(const std::string& key) {
-  ints_.erase(key);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ints_.erase(key)) dirty_ = true;
+  }
   Notify("delete", key, 0);
 }
 
 void Store::DeleteAll() {
   std::map<std::string, int> old;
-  old.swap(ints_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    old.swap(ints_);
+    if (!old.empty()) dirty_ = true;
+  }
   for (const auto& entry : old) Notify("delete", entry.first, 0);
 }
 
 bool Store::Save() {
+  std::lock_guard<std::mutex> saving(saveMutex_);
+  std::map<std::string, int> ints;
+  {
+    // Changes made while the file is written stay unsaved for the next save.
+    std::lock_guard<std::mutex> lock(mutex_);
+    ints = ints_;
+    dirty_ = false;
+    saveRequested_ = false;
+  }
   std::string why;
-  bool ok = SaveFile(path_, ints_, why);
-  if (!ok) Log::Error("store: cannot save " + path_ + ": " + why);
+  bool ok = SaveFile(path_, ints, why);
+  if (!ok) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dirty_ = true;
+  }
+  if (!ok) Log::Error(Printable("store: cannot save " + path_ + ": " + why));
   Notify("save", path_, ok ? 1 : 0);
   return ok;
 }
 
+namespace {
+
+// Honours save requests at the end of each frame, before removals and the
+// scene switch, so a slow scene build never delays progress reaching disk.
+class StoreSaveModule : public EngineModule {
+ public:
+  using EngineModule::EngineModule;
+  void EndFrame() override {
+    if (Store* s = Store::Current()) s->SaveIfRequested();
+  }
+};
+
+}  // namespace
+
+void Store::RequestSave() {
+  Engine* engine = Engine::Current();
+  if (!engine) {
+    Save();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    saveRequested_ = true;
+  }
+  engine->Module<StoreSaveModule>();
+}
+
+bool Store::SaveIfRequested() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!saveRequested_) return true;
+  }
+  return Save();
+}
+
+bool Store::hasUnsavedChanges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dirty_;
+}
+
 const std::string& Store::path() const { return path_; }
 
-std::map<std::string, int> Store::Snapshot() const { return ints_; }
+std::map<std::string, int> Store::Snapshot() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ints_;
+}
 
 void Store::SetObserver(Observer observer) { observer_ = std::move(observer); }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace eng {
@@ -20,7 +21,12 @@ class Store {
   // Log::Error naming the file and why; then "<path>.bak" is tried the same
   // way, else the store starts empty. A missing file also falls back to the
   // backup, since that is the last good state the game wrote. Leftover
-  // "<path>.tmp-<pid>" files of processes no longer alive are removed.
+  // "<path>.tmp-<pid>..." files of processes no longer alive are removed.
+  // Nothing at the path is opened before it is known to be a regular file,
+  // so a named pipe there cannot stall the start: pipes, sockets and folders
+  // are set aside like damaged files; a device is left alone and the store
+  // refuses to save over it. A path that is a symbolic link is followed once,
+  // here: the store lives in the link's target from then on.
   explicit Store(std::string path);
   // Clears Current() if it points here, so game code never reaches a dead store.
   ~Store();
@@ -43,10 +49,26 @@ class Store {
 
   // Writes every key as {"version":1,"ints":{...}}: new file, fsync, previous
   // good file linked (or copied) to "<path>.bak", rename over the path, fsync
-  // the folder. Missing parent folders are created. On failure (including a
-  // key that is not valid UTF-8) logs an error, leaves the file as it was and
-  // returns false; the values stay in memory for a later try.
+  // the folder. The new file gets an unguessable name in the store's folder
+  // and is created exclusively, never through a link planted there. Missing
+  // parent folders are created. On failure (a read-only folder, a full disk,
+  // a key that is not valid UTF-8, something other than a regular file now
+  // at the path) logs one error line naming the path and the reason, leaves
+  // the file as it was and returns false; the values stay in memory and
+  // hasUnsavedChanges() stays true until a later save succeeds.
+  // Safe to call at any moment and from any thread (the phone's lifecycle
+  // events may arrive off the game thread); concurrent calls run one by one.
   bool Save();
+
+  // Asks for a save at the end of the running engine's frame, before the
+  // next frame is drawn: however many changes a frame makes, it saves once.
+  // With no engine running it saves at once. The outcome is that of Save().
+  void RequestSave();
+  // Runs the save RequestSave() asked for, if any; true when nothing was
+  // asked or the save succeeded. The engine calls it at the end of a frame.
+  bool SaveIfRequested();
+  // True while the memory holds a change that no successful save has written.
+  bool hasUnsavedChanges() const;
 
   const std::string& path() const;
   std::map<std::string, int> Snapshot() const;  // all keys, sorted
@@ -69,8 +91,15 @@ class Store {
   void Notify(const std::string& what, const std::string& key, int value) const;
 
   std::string path_;
+  // Why the path can never be saved to (a device, a link that leads
+  // nowhere); empty when saving may work.
+  std::string refused_;
   std::map<std::string, int> ints_;
+  bool dirty_ = false;
+  bool saveRequested_ = false;
   Observer observer_;
+  mutable std::mutex mutex_;  // guards ints_, dirty_ and saveRequested_
+  std::mutex saveMutex_;      // one save on disk at a time
 };
 
 }  // namespace eng

@@ -2,6 +2,11 @@
 // reference, placements of templates, includes, and broken files refused
 // whole with a message that names the file, the object and the field.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "SceneTestComponents.h"
 #include "platform/core/Log.h"
@@ -206,7 +211,7 @@ TEST_F(SceneLoaderTest, BrokenFilesAreRefusedWholeWithTheirPlaceNamed) {
       {"loop_a", {"scenes/broken/loop_b.json: Inner: include \"scenes/broken/loop_a.json\": include loop",
                   "loop_a.json -> scenes/broken/loop_b.json -> scenes/broken/loop_a.json"}},
       {"include_outside", {"include_outside.json: Levels: include \"../CMakeLists.txt\": path leaves the assets folder"}},
-      {"include_missing", {"include_missing.json: Levels: include \"scenes/levels/none.json\": cannot read"}},
+      {"include_missing", {"include_missing.json: Levels: include \"scenes/levels/none.json\": no such file"}},
       {"malformed", {"scenes/broken/malformed.json: malformed JSON", "line 2"}},
       {"error_in_include", {"scenes/broken/bad_level.json: Levels/Level/Door: SceneTestAll: field f: expected a number"}},
       {"unknown_template", {"unknown_template.json: Spot: template: unknown template \"Ghost\""}},
@@ -226,6 +231,111 @@ TEST_F(SceneLoaderTest, BrokenFilesAreRefusedWholeWithTheirPlaceNamed) {
     fresh.Step(1.0 / 60);
     EXPECT_EQ(SceneTestTarget::awakes, 0);
   }
+}
+
+// Text of a scene whose one root has `depth` levels of children below it.
+std::string ChildChain(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i <= depth; ++i) text += R"({"name": "N)" + std::to_string(i) + R"(")" + (i < depth ? R"(, "children": [)" : "");
+  for (int i = 0; i < depth; ++i) text += "}]";
+  return text + "}]}";
+}
+
+// An asset field (it takes any JSON) holding a value wrapped in `depth` arrays.
+std::string NestedField(int depth) {
+  return R"({"objects": [{"name": "Holder", "components": [{"class": "SceneTestAll", "fields": {"asset": )" +
+         std::string(depth, '[') + "1" + std::string(depth, ']') + "}}]}]}";
+}
+
+// Templates T0..T(n-1), each placing the next inside itself.
+std::string TemplateChain(int n) {
+  std::string text = R"({"templates": [)";
+  for (int i = 0; i < n; ++i) {
+    text += (i ? "," : "") + std::string(R"({"name": "T)") + std::to_string(i) + R"(")";
+    if (i + 1 < n) text += R"(, "children": [{"template": "T)" + std::to_string(i + 1) + R"("}])";
+    text += "}";
+  }
+  return text + R"(], "objects": [{"template": "T0"}]})";
+}
+
+// Limits a file cannot get past, values a field cannot hold, and file text
+// quoted in messages: each refused whole, in one message line per error that
+// names the file and the limit, and never by crashing the loader.
+TEST_F(SceneLoaderTest, LimitsAndOutOfRangeValuesAreRefusedByName) {
+  const std::string deepJson = "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<std::string> parts;  // empty: the scene loads
+  };
+  const std::vector<Case> cases = {
+      {"children at the limit", ChildChain(kMaxChildDepth), {}},
+      {"children past the limit", ChildChain(kMaxChildDepth + 1),
+       {"deep.json: N0/N1/.../N254/N255/N256: children nested deeper than 256 levels"}},
+      {"children 6000 deep", ChildChain(6000), {"deep.json: line 1: " + deepJson, "256 levels of children"}},
+      {"field at the limit", NestedField(kMaxFieldNesting), {}},
+      {"field past the limit", NestedField(kMaxFieldNesting + 1),
+       {"deep.json: Holder: SceneTestAll: field asset: value nested deeper than 64 levels"}},
+      {"field 100000 deep", NestedField(100000), {"deep.json: line 1: " + deepJson}},
+      {"templates placing templates", TemplateChain(kMaxChildDepth + 40),
+       {"deep.json: template:T", ": templates placed inside templates deeper than 256 levels"}},
+      {"position beyond float", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       {"deep.json: A: position: item 0: number 1e+39 is outside the float range"}},
+      {"float field beyond float", R"({"objects": [{"name": "A", "components": [{"class": "SceneTestAll",
+         "fields": {"f": -3.5e38, "floats": [1, 1e300]}}]}]})",
+       {"A: SceneTestAll: field f: number -3.5e+38 is outside the float range",
+        "A: SceneTestAll: field floats: item 1: number 1e+300 is outside the float range"}},
+      {"float at its largest", R"({"objects": [{"name": "A", "position": [3.4028234e38, -3.4028234e38, 0]}]})", {}},
+      {"control bytes quoted", "{\"objects\": [{\"name\": \"A\\u001b[2J\", \"col\\nour\": 1}]}",
+       {"deep.json: A\\x1B[2J: unknown key \"col\\nour\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    SceneLoadResult r = LoadSceneText(fresh, c.text, "deep.json", "");
+    if (c.parts.empty()) {
+      EXPECT_TRUE(r.ok) << r.error;
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    for (const auto& part : c.parts) EXPECT_NE(r.error.find(part), std::string::npos) << r.error.substr(0, 400);
+    EXPECT_EQ(r.error.find('\x1b'), std::string::npos);
+    EXPECT_EQ(fresh.objectCount(), 0u);
+  }
+}
+
+// What stands at a scene file's path, when it is not a file, has a message
+// of its own; a pipe there is refused at once rather than waited on.
+TEST_F(SceneLoaderTest, FoldersPipesAndDeepIncludesAreRefusedWithTheirOwnMessage) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scene-odd-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "folder.json");
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  // inc0 includes inc1 includes ... a chain longer than the limit.
+  for (int i = 0; i <= kMaxIncludeNesting + 1; ++i)
+    std::ofstream(dir / ("inc" + std::to_string(i) + ".json"))
+        << R"({"objects": [{"include": "inc)" << i + 1 << R"(.json"}]})";
+  std::ofstream(dir / "uses_folder.json") << R"({"objects": [{"include": "folder.json"}]})";
+  struct Case {
+    std::string file;
+    std::string part;
+  };
+  const std::vector<Case> cases = {
+      {"folder.json", "folder.json: is a folder, not a file"},
+      {"pipe.json", "pipe.json: is a named pipe, not a file"},
+      {"uses_folder.json", "uses_folder.json: (root): include \"folder.json\": is a folder, not a file"},
+      {"inc0.json", "inc31.json: (root): include \"inc32.json\": files include each other deeper than 32 levels"},
+  };
+  SetAssetsDir(dir.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Engine fresh;
+    SceneLoadResult r = LoadSceneFile(fresh, c.file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.part), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("malformed"), std::string::npos) << r.error;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(SceneLoaderTest, EveryErrorOfAFileIsReported) {

@@ -1,0 +1,171 @@
+// Plain POSIX reads: stat before open, O_NONBLOCK so a FIFO swapped in
+// between the two still cannot block, and fstat after open to be sure of
+// what was opened.
+#include "platform/core/DataFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace eng {
+namespace {
+
+std::string KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+
+bool Regular(mode_t mode, std::string& why, bool* device) {
+  if (S_ISREG(mode)) return true;
+  if (device) *device = S_ISCHR(mode) || S_ISBLK(mode);
+  why = "is " + KindOf(mode) + ", not a file";
+  return false;
+}
+
+}  // namespace
+
+DataFile::~DataFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+DataFileState DataFile::Open(const std::string& path, std::string& why, bool* device) {
+  if (device) *device = false;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  buf_.clear();
+  pos_ = 0;
+  eof_ = false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    // ENOTDIR: a parent is not a folder, so there is no file either.
+    if (errno == ENOENT || errno == ENOTDIR) return DataFileState::Missing;
+    why = std::string("cannot open: ") + std::strerror(errno);
+    return DataFileState::Refused;
+  }
+  // A device is not even opened: opening some has effects of its own.
+  if (!Regular(st.st_mode, why, device)) return DataFileState::Refused;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return DataFileState::Missing;
+    why = std::string("cannot open: ") + std::strerror(errno);
+    return DataFileState::Refused;
+  }
+  if (fstat(fd, &st) != 0 || !Regular(st.st_mode, why, device)) {
+    if (why.empty()) why = std::string("cannot open: ") + std::strerror(errno);
+    close(fd);
+    return DataFileState::Refused;
+  }
+  fd_ = fd;
+  return DataFileState::Ok;
+}
+
+bool DataFile::Fill(std::string& why) {
+  if (eof_) return false;
+  char chunk[16384];
+  for (;;) {
+    ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("cannot read: ") + std::strerror(errno);
+      eof_ = true;
+      return false;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    buf_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes) {
+  why.clear();
+  if (fd_ < 0) {
+    why = "not open";
+    return false;
+  }
+  while (Fill(why)) {
+    if (buf_.size() - pos_ > maxBytes) {
+      why = "is larger than " + std::to_string(maxBytes) + " bytes";
+      return false;
+    }
+  }
+  if (!why.empty()) return false;
+  out.assign(buf_, pos_, std::string::npos);
+  buf_.clear();
+  pos_ = 0;
+  return true;
+}
+
+bool DataFile::ReadLine(std::string& line, std::size_t maxLength, std::string& why) {
+  why.clear();
+  if (fd_ < 0) return false;
+  for (;;) {
+    const size_t nl = buf_.find('\n', pos_);
+    const size_t end = nl == std::string::npos ? buf_.size() : nl;
+    if (end - pos_ > maxLength) {
+      why = "line longer than " + std::to_string(maxLength) + " bytes";
+      return false;
+    }
+    if (nl != std::string::npos || (eof_ && pos_ < buf_.size())) {
+      line.assign(buf_, pos_, end - pos_);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
+      return true;
+    }
+    if (eof_) return false;
+    // Keep only the unread tail, so the buffer never holds more than one
+    // line and a chunk.
+    buf_.erase(0, pos_);
+    pos_ = 0;
+    if (!Fill(why) && !why.empty()) return false;
+  }
+}
+
+std::string SpecialEntryAt(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  return KindOf(st.st_mode);
+}
+
+DataFileState ReadDataFile(const std::string& path, std::string& out, std::string& why, std::size_t maxBytes,
+                           bool* device) {
+  DataFile f;
+  DataFileState s = f.Open(path, why, device);
+  if (s != DataFileState::Ok) return s;
+  return f.ReadAll(out, why, maxBytes) ? DataFileState::Ok : DataFileState::Refused;
+}
+
+std::string CheckJsonNesting(const std::string& text, int maxDepth) {
+  int depth = 0;
+  int line = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return "line " + std::to_string(line) + ": nested deeper than " + std::to_string(maxDepth) + " levels";
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return "";
+}
+
+}  // namespace eng
