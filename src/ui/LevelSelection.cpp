@@ -13,6 +13,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "ui/CoinStore.h"
+#include "ui/LoadFailure.h"
 
 namespace game {
 
@@ -95,6 +96,10 @@ eng::Routine LevelSelection::Loading(std::string LevelName) {
   asyncLevelLoad = eng::SceneManager::LoadSceneAsync(LevelName);
   std::shared_ptr<eng::AsyncOperation> load = asyncLevelLoad;
   co_await load;
+  if (!load->failed) co_return;
+  asyncLevelLoad.reset();
+  LoadingDailog->gameObject().SetActive(false);
+  ShowLoadFailure(LevelName);
 }
 
 void LevelSelection::Reflect(eng::ClassBuilder<LevelSelection>& b) {

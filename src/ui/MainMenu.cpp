@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/LoadFailure.h"
 
 namespace game {
 
@@ -56,6 +57,12 @@ eng::Routine MainMenu::Loading(std::string LevelName) {
   asyncLevelLoad->allowSceneActivation = false;
   std::shared_ptr<eng::AsyncOperation> load = asyncLevelLoad;
   co_await load;
+  if (!load->failed) co_return;
+  // Back to the menu as it was, ready for another press.
+  asyncLevelLoad.reset();
+  callonce = true;
+  LoadingDailog->gameObject().SetActive(false);
+  ShowLoadFailure(LevelName);
 }
 
 void MainMenu::Reflect(eng::ClassBuilder<MainMenu>& b) {

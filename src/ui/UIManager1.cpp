@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "ui/CoinStore.h"
+#include "ui/LoadFailure.h"
 #include "vehicles/PlaneController.h"
 
 namespace game {
@@ -140,9 +141,11 @@ void UIManager1::GameOverUI(bool status) {
     rewardText->SetText(kRewardPrefix + std::to_string(rewarded) + "$");
     myAudio->PlayOneShot(gameWin);
     if (auto* host = Host()) host->ClickOpenUIBtn("GameWin", true);
+    endDialog_ = gameWinDailog;
   } else {
     SetActive(gameLoseDailog, true);
     if (loseReasonText) loseReasonText->SetText(LossText(GameManager::instance->lossCause));
+    endDialog_ = gameLoseDailog;
     myAudio->PlayOneShot(gameLose);
     if (auto* host = Host()) host->ClickOpenUIBtn("GameLose", true);
   }
@@ -168,6 +171,24 @@ eng::Routine UIManager1::Loading(std::string LevelName) {
   asyncLevelLoad = eng::SceneManager::LoadSceneAsync(LevelName);
   std::shared_ptr<eng::AsyncOperation> load = asyncLevelLoad;
   co_await load;
+  if (!load->failed) co_return;
+  // The scene stays: back to the dialog the button was pressed in, the end
+  // dialog of a finished mission, or else the pause dialog it came from.
+  asyncLevelLoad.reset();
+  SetActive(LoadingDailog, false);
+  if (levelBeforeNext_ >= 0) {
+    CoinStore::Set(keys::CurrentLevel, levelBeforeNext_);
+    CoinStore::Save();
+    levelBeforeNext_ = -1;
+  }
+  if (endDialog_) {
+    SetActive(endDialog_, true);
+  } else {
+    eng::Time::SetTimeScale(0);
+    SwitchAudios(false);
+    SetActive(pauseDailog, true);
+  }
+  ShowLoadFailure(LevelName);
 }
 
 void UIManager1::disablePlaneTyres() {
@@ -202,7 +223,8 @@ void UIManager1::NextLevel() {
   eng::Time::SetTimeScale(1);
   SetActive(gameWinDailog, false);
   SetActive(LoadingDailog, true);
-  CoinStore::Set(keys::CurrentLevel, CoinStore::Get(keys::CurrentLevel) + 1);
+  levelBeforeNext_ = CoinStore::Get(keys::CurrentLevel);
+  CoinStore::Set(keys::CurrentLevel, levelBeforeNext_ + 1);
   CoinStore::Save();
   StartCoroutine(Loading("GamePlay"));
   if (auto* host = Host()) host->ClickSelectBtn("NextLevel");

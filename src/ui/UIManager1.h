@@ -102,6 +102,10 @@ class UIManager1 : public eng::Component {
   eng::Ref<eng::AudioSource> myAudio;
   bool DisableOnce = true;
   int rewarded = 0;
+  // Where a load that fails gives the player back: the win or lose dialog
+  // once the mission has ended, and the level to return to after NextLevel.
+  eng::Ref<eng::Transform> endDialog_;
+  int levelBeforeNext_ = -1;
 };
 
 }  // namespace game

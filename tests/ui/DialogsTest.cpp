@@ -3,6 +3,8 @@
 // and the plane wheels. Buttons are pressed through the scene's bindings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Text.h"
 #include "ui/GameplayUIWorld.h"
 
@@ -221,6 +224,52 @@ TEST(Dialogs, LeavingButtonsLoadTheirSceneAtFullSpeed) {
     EXPECT_EQ(p.store->GetInt("CurrentLevel"), 1);
     for (int i = 0; i < 120 && SceneManager::activeSceneName() != c.scene; ++i) run.engine.Step(kFrame);
     EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
+  }
+}
+
+// The scene to load is damaged: the player gets back the dialog the button
+// was pressed in, and a next level that never started is not stored.
+TEST(Dialogs, AMissionThatWillNotLoadGivesTheDialogBack) {
+  struct Case {
+    std::string name;
+    int level;
+    bool win;
+    std::string button;
+    std::string dialog;  // shown again
+    float timeScale;
+  };
+  const std::vector<Case> cases = {
+      {"restart from pause", 1, false, "Canvas/PauseDialog/Box/RestartBtn", "Canvas/PauseDialog", 0.0f},
+      {"next level from the win", 3, true, "Canvas/WinDialog/Box/NextLevelBtn", "Canvas/WinDialog", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Progress p;
+    Mission run(c.level);
+    run.Play();
+    const std::filesystem::path assets = std::filesystem::path(p.path).parent_path() / "assets";
+    std::filesystem::create_directories(assets / "scenes");
+    std::ofstream(assets / "scenes/build.json") << R"({"scenes": [{"name": "GamePlay", "file": "scenes/GamePlay.json"}]})";
+    std::ofstream(assets / "scenes/GamePlay.json") << R"({"objects": [{"name": "Half")";
+    SetAssetsDir(assets.string());
+    SceneManager::ReloadBuildList();
+    if (c.win) {
+      run.gm->GameOver(true);
+    } else {
+      run.Click("Canvas/PauseBtn");
+    }
+    run.Click(c.button);
+    run.Frames(10);
+    EXPECT_FALSE(run.Shown("Canvas/LoadingDialog"));
+    EXPECT_TRUE(run.Shown(c.dialog));
+    EXPECT_EQ(Time::timeScale(), c.timeScale);
+    EXPECT_EQ(p.store->GetInt("CurrentLevel"), c.level);
+    if (c.win) {
+      EXPECT_EQ(p.Saved("CurrentLevel"), c.level);  // the advance was saved, and is taken back
+    }
+    EXPECT_NE(Notice::current().find("GamePlay could not be loaded"), std::string::npos);
+    SetAssetsDir("");
+    SceneManager::ReloadBuildList();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/StoreTestUtil.h"
 
@@ -313,11 +315,129 @@ TEST_F(StoreTest, FailedSaveReportsAndKeepsMemory) {
   EXPECT_FALSE(s.Save());
   EXPECT_EQ(ErrorsMentioning(blocked), 1);
   EXPECT_EQ(s.GetInt("k"), 5);
+  EXPECT_TRUE(s.hasUnsavedChanges());
 
   fs::remove(blocker);
   EXPECT_TRUE(s.Save());
+  EXPECT_FALSE(s.hasUnsavedChanges());
   EXPECT_EQ(Store(blocked).GetInt("k"), 5);
   EXPECT_EQ(saveResults, (std::vector<int>{0, 1}));
+}
+
+// However many changes ask for a save in one frame, one save runs, at the
+// frame's end; a failed one is tried again at the next request.
+TEST_F(StoreTest, SaveRequestsAreHonouredOncePerFrameAndRetriedAfterAFailure) {
+  const std::string blocker = dir.File("blocker");
+  WriteText(blocker, "a file where a folder must go");
+  const std::string blocked = blocker + "/store.json";
+  Engine engine;
+  Store s(blocked);
+  Store::SetCurrent(&s);
+  int saves = 0;
+  s.SetObserver([&](const std::string& what, const std::string&, int) { saves += what == "save"; });
+  EXPECT_FALSE(s.hasUnsavedChanges());
+  s.SetInt("Coins", 10);
+  s.RequestSave();
+  s.SetInt("UnlockLevels", 1);
+  s.RequestSave();
+  EXPECT_EQ(saves, 0);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(ErrorsMentioning("store: cannot save " + blocked), 1);
+  EXPECT_TRUE(s.hasUnsavedChanges());
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(saves, 1) << "a failure waits for the next save point";
+
+  fs::remove(blocker);
+  s.SetInt("Coins", 20);
+  s.RequestSave();
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(saves, 2);
+  EXPECT_FALSE(s.hasUnsavedChanges());
+  Store reread(blocked);
+  EXPECT_EQ(reread.GetInt("Coins"), 20);
+  EXPECT_EQ(reread.GetInt("UnlockLevels"), 1);
+  Store::SetCurrent(nullptr);
+}
+
+// Whatever stands at the store's path is looked at before it is opened, so a
+// pipe cannot stall the start, and a save never replaces something that is
+// not the store's own file. A link is followed once, at opening.
+TEST_F(StoreTest, PipesLinksAndDevicesAtThePathAreNeitherWaitedOnNorReplaced) {
+  {
+    SCOPED_TRACE("named pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    Store s(path);  // returns at once
+    EXPECT_EQ(ErrorsMentioning("is a named pipe, not a file"), 1);
+    ASSERT_EQ(BadFiles().size(), 1u);  // set aside
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Store(path).GetInt("a"), 1);
+    fs::remove(path);
+    fs::remove(dir.File(BadFiles()[0]));
+  }
+  {
+    SCOPED_TRACE("link to a file");
+    const std::string real = dir.File("real.json");
+    WriteText(real, R"({"version":1,"ints":{"a":1}})");
+    ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
+    Store s(path);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    s.SetInt("a", 2);
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Store(real).GetInt("a"), 2);
+    EXPECT_EQ(Store(real + ".bak").GetInt("a"), 1);
+    fs::remove(path);
+  }
+  struct Refused {
+    const char* name;
+    std::string target;
+    std::string logged;  // the error that names the refusal
+  };
+  for (const Refused& c : {Refused{"link to nowhere", dir.File("missing/none.json"), "cannot be followed"},
+                           Refused{"link to a device", "/dev/null", "a character device is at that path"}}) {
+    SCOPED_TRACE(c.name);
+    Log::Clear();
+    ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+    Store s(path);
+    s.SetInt("a", 3);
+    EXPECT_FALSE(s.Save());
+    EXPECT_GE(ErrorsMentioning(c.logged), 1);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    fs::remove(path);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// Links planted where a save puts its files, before the store opens or after,
+// never lead a save to write anywhere but the store's own folder and files.
+TEST_F(StoreTest, PlantedLinksNeverRedirectASave) {
+  const std::string victim = dir.File("victim.txt");
+  WriteText(victim, "precious");
+  const std::string pidTmp = path + ".tmp-" + std::to_string(getpid());
+  for (const std::string& name : {pidTmp, pidTmp + "-bak"}) ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+  Store s(path);
+  for (int i = 1; i <= 3; ++i) {
+    s.SetInt("a", i);
+    ASSERT_TRUE(s.Save());
+  }
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_EQ(Store(path).GetInt("a"), 3);
+  // Only the planted links are left beside the store: no temporary file.
+  EXPECT_EQ(FilesStartingWith(dir.path(), "store.json.tmp-").size(), 2u);
+
+  // A link put at the store path itself after it opened is refused, not replaced.
+  fs::remove(path);
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  s.SetInt("a", 4);
+  EXPECT_FALSE(s.Save());
+  EXPECT_EQ(ErrorsMentioning("a symbolic link is at that path; not replacing it"), 1);
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(path));
 }
 
 TEST_F(StoreTest, KeyThatIsNotUtf8FailsSaveAndLeavesFileIntact) {

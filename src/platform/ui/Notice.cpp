@@ -1,0 +1,70 @@
+// The notice is an ordinary little interface tree (canvas, panel, label) so it
+// draws and scales like any dialog; it does not catch the pointer, so the
+// screen under it stays usable.
+#include "platform/ui/Notice.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kObjectName = "Notice";
+}
+
+void Notice::Show(const std::string& text, float seconds) {
+  Engine& engine = Engine::Get();
+  for (const Ref<Notice>& old : engine.FindObjectsOfType<Notice>()) Destroy(old->gameObject());
+
+  GameObject& root = engine.CreateObject(kObjectName);
+  root.AddComponent<Canvas>().sortingOrder = 10000;
+  root.AddComponent<Notice>().secondsLeft = seconds;
+
+  GameObject& panel = engine.CreateObject("Panel", &root.transform());
+  RectTransform& pr = panel.AddComponent<RectTransform>();
+  pr.anchorMin = pr.anchorMax = pr.pivot = {0.5f, 0.5f};
+  pr.anchoredPosition = {0, 0};
+  pr.sizeDelta = {760, 150};
+  Image& back = panel.AddComponent<Image>();
+  back.color = {0.08f, 0.08f, 0.1f, 0.92f};
+  back.raycastTarget = false;
+
+  GameObject& label = engine.CreateObject("Text", &panel.transform());
+  RectTransform& lr = label.AddComponent<RectTransform>();
+  lr.anchorMin = lr.anchorMax = lr.pivot = {0.5f, 0.5f};
+  lr.anchoredPosition = {0, 0};
+  lr.sizeDelta = {720, 130};
+  Text& t = label.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = 26;
+  t.color = {1, 1, 1, 1};
+  t.alignment = 1;
+}
+
+std::string Notice::current() {
+  Engine* engine = Engine::Current();
+  if (!engine) return "";
+  std::string text;
+  // The newest (last) one: a replaced notice lingers until the frame ends.
+  for (const Ref<Notice>& n : engine->FindObjectsOfType<Notice>())
+    for (Transform* panel : n->transform().children())
+      for (Transform* label : panel->children())
+        if (Ref<Text> t = label->gameObject().GetComponent<Text>()) text = t->text;
+  return text;
+}
+
+void Notice::Update() {
+  secondsLeft -= Time::unscaledDeltaTime();
+  if (secondsLeft <= 0) Destroy(gameObject());
+}
+
+void Notice::Reflect(ClassBuilder<Notice>& b) { b.Field("secondsLeft", &Notice::secondsLeft); }
+
+ENG_INTERNAL_COMPONENT(Notice, 0);
+
+}  // namespace eng
