@@ -263,8 +263,9 @@ void UIManager1::UnlockBazooka() {
     Invoke("CallGameOver", kLoseDelay);
     return;
   }
+  // Paid now, saved with the bazooka itself: a phone killed between the two
+  // must not keep the coins spent and the weapon not given.
   CoinStore::Set(keys::Coins, coins - kBazookaPrice);
-  CoinStore::Save();
   BuyBtn->SetActive(false);
   DontBuyBtn->SetActive(false);
   Invoke("BazookaUnlocked", kPurchaseDelay);

@@ -150,14 +150,17 @@ TEST(Economy, BazookaBuyRefuseAndDecline) {
     EXPECT_EQ(run.Shown("Canvas/BazookaDialog/Box/CantBuyText"), refused);
     EXPECT_EQ(p.store->GetInt("Coins"), c.bought ? c.coins - 30000 : c.coins);
     if (c.bought) {
-      EXPECT_EQ(p.Saved("Coins"), c.coins - 30000);
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog/Box/BuyBtn"));
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog/Box/DontBuyBtn"));
       run.Seconds(3.9);
       EXPECT_TRUE(run.Shown("Canvas/BazookaDialog"));
       EXPECT_EQ(p.store->GetInt("BazookaUpgraded"), 0);
+      // The payment reaches the disk together with the bazooka, never alone.
+      EXPECT_FALSE(p.Saved("BazookaUpgraded"));
+      EXPECT_EQ(p.Saved("Coins"), 0);
       run.Seconds(0.2);
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog"));
+      EXPECT_EQ(p.Saved("Coins"), c.coins - 30000);
       EXPECT_EQ(p.Saved("BazookaUpgraded"), 1);
       run.Seconds(5);
       EXPECT_FALSE(run.Shown("Canvas/LoseDialog"));

@@ -4,8 +4,10 @@
 // hold names as bound keys would; what an on-screen control makes of that is
 // the interface's business (tests/platform/ui).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,6 +184,39 @@ TEST_F(InputScriptTest, LoadsFromAFileAndNamesTheFileInErrors) {
   engine.Step(kFrame);
   EXPECT_EQ(InputBindings::Axis("Up/Down"), -1.0f);
   std::remove(path.c_str());
+}
+
+// Read line by line: what stands at the path is looked at before it is read,
+// a line is never longer than the reader takes, and what a message quotes
+// from the file cannot add lines or drive the terminal.
+TEST_F(InputScriptTest, FilesThatAreNotScriptsAreRefusedWithTheirOwnMessage) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "input_script_odd";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.txt");
+  ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  std::ofstream(dir / "long.txt") << "0 press Fire\n0 press " << std::string(5000, 'x') << "\n";
+  std::ofstream(dir / "escape.txt") << "0 press Fire\n0 jump\x1b[2J\r\n";
+  std::ofstream(dir / "nul.txt") << std::string("0 press A\0B\n", 12);
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"folder.txt", "folder.txt: cannot open input script: is a folder, not a file"},
+      {"pipe.txt", "pipe.txt: cannot open input script: is a named pipe, not a file"},
+      {"long.txt", "long.txt:2: line longer than 4096 bytes"},
+      {"escape.txt", "escape.txt:2: unknown verb \"jump\\x1B[2J\""},
+      {"nul.txt", "nul.txt:1: NUL byte in the line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(s.Load((dir / c.file).string(), error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\n\r\x1b"), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(InputScriptTest, RegisteredVerbsAreCheckedAtLoadAndRunAtTheirTime) {
