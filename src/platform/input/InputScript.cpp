@@ -209,6 +209,8 @@ void TakeSteps(InputScript::Impl& impl, ScriptReader& reader) {
   std::stable_sort(reader.steps.begin(), reader.steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
   impl.steps = std::move(reader.steps);
   impl.packed = std::move(reader.packed);
+  impl.steps.shrink_to_fit();  // a long script's growth slack is as big as a tenth of it
+  impl.packed.shrink_to_fit();
   impl.next = 0;
 }
 

@@ -307,7 +307,10 @@ SceneParseResult SceneParseJob::Result() const {
   }
   if (!impl_->errors.empty()) {
     // One line per error: file text quoted in them cannot add lines.
-    for (size_t i = 0; i < impl_->errors.size(); ++i) r.error += (i ? "\n" : "") + Printable(impl_->errors[i]);
+    for (size_t i = 0; i < impl_->errors.size(); ++i) {
+      if (i) r.error += '\n';
+      r.error += Printable(impl_->errors[i]);
+    }
     return r;
   }
   r.scene = impl_->scene;

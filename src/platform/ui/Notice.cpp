@@ -27,9 +27,10 @@ void Notice::Show(const std::string& text, float seconds) {
 
   GameObject& panel = engine.CreateObject("Panel", &root.transform());
   RectTransform& pr = panel.AddComponent<RectTransform>();
-  pr.anchorMin = pr.anchorMax = pr.pivot = {0.5f, 0.5f};
-  pr.anchoredPosition = {0, 0};
-  pr.sizeDelta = {760, 150};
+  // Low on the screen, clear of the buttons in the middle of the menus.
+  pr.anchorMin = pr.anchorMax = pr.pivot = {0.5f, 0.0f};
+  pr.anchoredPosition = {0, 36};
+  pr.sizeDelta = {820, 96};
   Image& back = panel.AddComponent<Image>();
   back.color = {0.08f, 0.08f, 0.1f, 0.92f};
   back.raycastTarget = false;
@@ -38,7 +39,7 @@ void Notice::Show(const std::string& text, float seconds) {
   RectTransform& lr = label.AddComponent<RectTransform>();
   lr.anchorMin = lr.anchorMax = lr.pivot = {0.5f, 0.5f};
   lr.anchoredPosition = {0, 0};
-  lr.sizeDelta = {720, 130};
+  lr.sizeDelta = {780, 80};
   Text& t = label.AddComponent<Text>();
   t.text = text;
   t.fontSize = 26;
