@@ -85,6 +85,15 @@ std::string ShortPath(const std::string& path) {
   return path.substr(0, slashes[1]) + "/.../" + path.substr(slashes[slashes.size() - 3] + 1);
 }
 
+// The start of a long quoted value: enough to find it in the file.
+std::string Excerpt(const std::string& text) {
+  constexpr size_t kMax = 80;
+  if (text.size() <= kMax) return text;
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  return text.substr(0, cut) + "...";
+}
+
 // Levels of arrays and objects in a value (0 for a number), counted without
 // recursion and only up to limit + 1.
 int NestingOf(const json& v, int limit) {
@@ -812,7 +821,7 @@ void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const 
         } catch (const std::exception& e) {
           why = e.what();
         }
-        if (!out) return f.targetType + " " + item.dump() + ": " + (why.empty() ? "could not be loaded" : why);
+        if (!out) return f.targetType + " " + Excerpt(item.dump()) + ": " + (why.empty() ? "could not be loaded" : why);
         return "";
       };
       if (!f.isList) {

@@ -14,8 +14,20 @@
 namespace eng {
 
 namespace {
+
 constexpr const char* kObjectName = "Notice";
+
+// A child whose anchors and pivot sit at one point of its parent.
+GameObject& Child(GameObject& parent, const char* name, Vector2 at, Vector2 position, Vector2 size) {
+  GameObject& go = Engine::Get().CreateObject(name, &parent.transform());
+  RectTransform& r = go.AddComponent<RectTransform>();
+  r.anchorMin = r.anchorMax = r.pivot = at;
+  r.anchoredPosition = position;
+  r.sizeDelta = size;
+  return go;
 }
+
+}  // namespace
 
 void Notice::Show(const std::string& text, float seconds) {
   Engine& engine = Engine::Get();
@@ -25,21 +37,13 @@ void Notice::Show(const std::string& text, float seconds) {
   root.AddComponent<Canvas>().sortingOrder = 10000;
   root.AddComponent<Notice>().secondsLeft = seconds;
 
-  GameObject& panel = engine.CreateObject("Panel", &root.transform());
-  RectTransform& pr = panel.AddComponent<RectTransform>();
   // Low on the screen, clear of the buttons in the middle of the menus.
-  pr.anchorMin = pr.anchorMax = pr.pivot = {0.5f, 0.0f};
-  pr.anchoredPosition = {0, 36};
-  pr.sizeDelta = {820, 96};
+  GameObject& panel = Child(root, "Panel", {0.5f, 0.0f}, {0, 36}, {820, 96});
   Image& back = panel.AddComponent<Image>();
   back.color = {0.08f, 0.08f, 0.1f, 0.92f};
   back.raycastTarget = false;
 
-  GameObject& label = engine.CreateObject("Text", &panel.transform());
-  RectTransform& lr = label.AddComponent<RectTransform>();
-  lr.anchorMin = lr.anchorMax = lr.pivot = {0.5f, 0.5f};
-  lr.anchoredPosition = {0, 0};
-  lr.sizeDelta = {780, 80};
+  GameObject& label = Child(panel, "Text", {0.5f, 0.5f}, {0, 0}, {780, 80});
   Text& t = label.AddComponent<Text>();
   t.text = text;
   t.fontSize = 26;
