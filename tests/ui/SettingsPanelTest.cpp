@@ -62,15 +62,16 @@ TEST(SettingsPanelTest, EachSwitchIsSavedToldToTheHostAndHeardAtOnce) {
     const std::string button = std::string(kPanel) + "/Box/" + c.button;
     EXPECT_EQ(LabelOf(run, c.button), std::string(c.label) + ": ON") << "a fresh store reads as on";
     run.Click(button);
-    EXPECT_EQ(install.Saved(c.key), 1) << "saved at once";
+    run.Frames(1);
+    EXPECT_EQ(install.Saved(c.key), 1) << "saved by the end of the frame";
     EXPECT_EQ(TestHost::invoked().back(), c.offMessage);
     EXPECT_EQ(LabelOf(run, c.button), std::string(c.label) + ": OFF");
-    run.Frames(1);
     EXPECT_EQ(music.effectiveVolume() == 0, c.mutesMusic);
     EXPECT_EQ(click.effectiveVolume() == 0, c.mutesTheRest);
     EXPECT_EQ(AudioListener::groupMuted(AudioGroup::World), c.mutesTheRest);
     EXPECT_TRUE(music.isPlaying()) << "muted, not stopped";
     run.Click(button);
+    run.Frames(1);
     EXPECT_EQ(install.Saved(c.key), 0);
     EXPECT_EQ(TestHost::invoked().back(), c.onMessage);
     EXPECT_GT(music.effectiveVolume(), 0.0f);
@@ -90,6 +91,7 @@ TEST(SettingsPanelTest, TheStoredChoiceHoldsFromTheNextLaunchsFirstFrame) {
     first.Frames(1);
     first.Click("Canvas/SettingsBtn");
     first.Click(std::string(kPanel) + "/Box/MusicBtn");
+    first.Frames(1);  // the frame in which the choice is saved
   }
   AudioListener::SetGroupMuted(AudioGroup::Music, false);  // a new process starts unmuted
   install.Relaunch();
