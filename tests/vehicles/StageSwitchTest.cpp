@@ -112,9 +112,10 @@ TEST(StageSwitch, BoardingEachFromItsVolumeSwitchesEverythingInThatFrameAndLeavi
     EXPECT_EQ(MiniMap::CurrentTarget(), &vehicle);
     EXPECT_FALSE(w.character->activeSelf());
     w.Release("GetInVehicle");
-    w.Seconds(1);
-    EXPECT_LT(Vector3::Distance(w.cam->transform().position(), vehicle.transform().position()), 25.0f)
-        << "the camera came along";
+    w.Seconds(3);
+    const float camera = Vector3::Distance(w.cam->transform().position(), vehicle.transform().position());
+    EXPECT_LT(camera, 25.0f) << "the camera came along";
+    EXPECT_GT(camera, 4.0f) << "behind the vehicle, not pulled into its own hull";
     if (!c.leaves) break;
 
     const Vector3 exit = vehicle.transform().Find("ExitPoint")->position();

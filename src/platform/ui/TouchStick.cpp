@@ -43,7 +43,9 @@ void TouchStick::Show(Vector2 value) {
   value_ = value;
   if (useX && !horizontalAxisName.empty()) VirtualInput::SetAxis(horizontalAxisName, value_.x);
   if (useY && !verticalAxisName.empty()) VirtualInput::SetAxis(verticalAxisName, value_.y);
-  if (RectTransform* k = knob.get()) k->anchoredPosition = value_ * (movementRange > 0 ? movementRange : 1);
+  // Two keys at once read (1, 1); the knob still stays on its base.
+  const float range = movementRange > 0 ? movementRange : 1;
+  if (RectTransform* k = knob.get()) k->anchoredPosition = Vector2::ClampMagnitude(value_ * range, range);
 }
 
 void TouchStick::Feed(Vector2 canvasPos) {
@@ -100,8 +102,9 @@ void TouchStick::DrawUI(const UIRect& r, float scale) {
   Draw2D::Sprite("circle", r.x, r.y, r.w, r.h, baseColor);
   if (knob) return;  // the knob child draws itself
   float kw = r.w * 0.45f, kh = r.h * 0.45f;
-  float cx = r.x + r.w * 0.5f + value_.x * movementRange * scale;
-  float cy = r.y + r.h * 0.5f - value_.y * movementRange * scale;
+  const Vector2 shown = Vector2::ClampMagnitude(value_, 1);
+  float cx = r.x + r.w * 0.5f + shown.x * movementRange * scale;
+  float cy = r.y + r.h * 0.5f - shown.y * movementRange * scale;
   Draw2D::Sprite("circle", cx - kw * 0.5f, cy - kh * 0.5f, kw, kh, knobColor);
 }
 
