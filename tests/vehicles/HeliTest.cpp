@@ -415,8 +415,13 @@ TEST(HeliWeaponsTest, OnScreenFireButtonHoldsTheEngineButton) {
   gun.engineButton = "Fire1";
   w.engine.Step(kFrame);
   EXPECT_EQ(Input::GetAxis("Fire1"), 0);
+  // A touch on another control (the stick) reads as the primary pointer
+  // but fires nothing.
+  Input::SimulateMouseButton(0, true);
+  w.engine.Step(kFrame);
+  EXPECT_EQ(Input::GetAxis("Fire1"), 0);
+  EXPECT_EQ(w.weapons->Bullets, 3);
   gun.OnPointerDown({});
-  Input::SimulateMouseButton(0, true);  // the same touch is also the primary pointer
   w.engine.Step(kFrame);
   EXPECT_EQ(Input::GetAxis("Fire1"), 1) << "one hold, whatever holds it";
   EXPECT_TRUE(Input::GetButtonDown("Fire1"));

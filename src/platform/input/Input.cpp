@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/core/Application.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputState.h"
 
@@ -106,12 +107,18 @@ const ButtonDef* FindButton(const std::string& name) {
   return nullptr;
 }
 
-// Held by one of its keys or by an on-screen control (current or previous frame).
+bool IsPointer(KeyCode k) { return k == KeyCode::Mouse0 || k == KeyCode::Mouse1 || k == KeyCode::Mouse2; }
+
+// Held by one of its keys or by an on-screen control (current or previous
+// frame). A pointer button counts only while the cursor is locked: a free
+// click or a touch (which reads as the primary button) is a finger on some
+// on-screen control, and must not also pull a trigger.
 bool ButtonHeld(const ButtonDef& b, bool (*read)(KeyCode)) {
   const auto& screen = InputState().screenButtons;
   auto it = screen.find(b.name);
   bool onScreen = it != screen.end() && (read == Cur ? it->second.cur : it->second.prev);
-  return read(b.keys[0]) || read(b.keys[1]) || onScreen;
+  auto key = [&](KeyCode k) { return read(k) && (!IsPointer(k) || Application::cursorLocked()); };
+  return key(b.keys[0]) || key(b.keys[1]) || onScreen;
 }
 
 KeyCode MouseKey(int button) {

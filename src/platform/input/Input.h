@@ -55,7 +55,8 @@ class Input {
   static float GetAxisRaw(const std::string& name) { return GetAxis(name); }
 
   // "Fire1": primary pointer button or LeftControl; "Fire2": secondary
-  // pointer button or LeftAlt; "Fire3": middle button or LeftShift;
+  // pointer button or LeftAlt; "Fire3": middle button or LeftShift (a
+  // pointer button counts only while the cursor is locked);
   // "Jump": Space; "Submit": Return; "Cancel": Escape.
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);

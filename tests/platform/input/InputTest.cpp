@@ -72,6 +72,7 @@ TEST_F(InputTest, EngineButtonsFollowTheirKeysAndPointerButtons) {
   EXPECT_TRUE(Input::GetButtonDown("Fire1"));
   EXPECT_EQ(Input::GetAxis("Fire1"), 1.0f);
   // A second source of the same button while it is held is not a new press.
+  Application::SetCursorLocked(true);
   Input::SimulateMouseButton(0, true);
   engine.Step(kFrame);
   EXPECT_FALSE(Input::GetButtonDown("Fire1"));
@@ -86,6 +87,12 @@ TEST_F(InputTest, EngineButtonsFollowTheirKeysAndPointerButtons) {
   EXPECT_TRUE(Input::GetButton("Fire2"));
   EXPECT_FALSE(Input::GetButton("Fire1"));
   EXPECT_FALSE(Input::GetButton("NoSuchButton"));
+  // With the cursor free a pointer button is a finger on the screen's
+  // controls (a touch reads as one), not a trigger.
+  Application::SetCursorLocked(false);
+  engine.Step(kFrame);
+  EXPECT_FALSE(Input::GetButton("Fire2"));
+  EXPECT_TRUE(Input::GetMouseButton(1));
 }
 
 TEST_F(InputTest, PointerAxesAreThisFramesMovementTimesATenth) {
