@@ -235,6 +235,7 @@ TEST(PlaneHealth, FatalHitsReportOneLossAfterThreeSeconds) {
     w.Seconds(0.2);
     ASSERT_EQ(w.outcomes.size(), 1u);
     EXPECT_FALSE(w.outcomes[0]);
+    EXPECT_EQ(w.gm->lossCause, LossCause::ShotDown);
     w.Seconds(4);
     EXPECT_EQ(w.outcomes.size(), 1u) << "one loss for two fatal hits";
   }
