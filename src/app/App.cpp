@@ -24,7 +24,9 @@
 #include "platform/host/HostInbox.h"
 #include "platform/host/JavaHost.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/InputModule.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/Lifecycle.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneLoader.h"
@@ -43,6 +45,7 @@ namespace {
 // its global reference back when the run ends.
 void ForgetProcessState() {
   eng::Application::Reset();
+  eng::Lifecycle::Reset();
   SendMsgAndroidUtil::ResetStatics();
   ReciveAndroidMsgUtil::ResetStatics();
 }
@@ -91,6 +94,9 @@ int RunGame(const AppOptions& opt) {
   if (opt.seed) engine.Seed(*opt.seed);
   eng::Application::SetHeadless(opt.headless);
   engine.Module<eng::HostInbox>();
+  // Polls the window's events, the phone's app events among them, whatever
+  // the first scene reads.
+  engine.Module<eng::InputModule>();
 
   eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
   eng::Store::SetCurrent(&store);
@@ -187,7 +193,10 @@ int RunGame(const AppOptions& opt) {
     trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
     if (eng::Application::quitRequested() || g_stopSignal != 0) break;
     if (opt.autoplay && Autoplay::finished()) break;
-    if (!opt.headless) {
+    if (!opt.headless && eng::Lifecycle::inBackground()) {
+      // Nothing is drawn while the phone has the screen; wait for the way back.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } else if (!opt.headless) {
       int target = eng::Application::targetFrameRate();
       if (target > 0) {
         auto budget = std::chrono::duration<double>(1.0 / target);

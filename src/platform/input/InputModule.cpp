@@ -16,6 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
+#include "platform/input/Lifecycle.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
@@ -66,6 +67,9 @@ KeyCode FromScancode(SDL_Scancode sc) {
     case SDL_SCANCODE_END: return KeyCode::End;
     case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
     case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
+    // The phone's back key is Escape to the game, as a desktop player's
+    // Escape is: the pause button in a mission, the back button in menus.
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
     default: return KeyCode::None;
   }
 }
@@ -164,6 +168,16 @@ void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       Application::Quit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      Lifecycle::EnterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      Lifecycle::EnterForeground();
+      break;
+    case SDL_APP_TERMINATING:
+      Lifecycle::Terminate();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/input/Lifecycle.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/GlUtil.h"
@@ -425,7 +426,7 @@ void Renderer::SetStatsOverlay(bool on) { CB().statsOverlay = on; }
 bool Renderer::statsOverlay() { return CB().statsOverlay; }
 
 void Renderer::Render() {
-  if (!render_detail::GLReady()) return;
+  if (!render_detail::GLReady() || Lifecycle::inBackground()) return;
   const auto t0 = std::chrono::steady_clock::now();
   EnsureDevice();
   Device& d = D();

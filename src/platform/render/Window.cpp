@@ -109,6 +109,11 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
   if (options.headless) return true;  // same frame loop, nothing drawn
   WindowState& w = W();
   if (!w.window) {
+    // On the phone: the back key comes to the game instead of closing the
+    // activity, and the game thread keeps running while the app is away, so
+    // it sees the background event at once and saves (it draws nothing then).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Error(std::string("render: cannot start video: ") + SDL_GetError());
       return false;
