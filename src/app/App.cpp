@@ -147,6 +147,7 @@ int RunGame(const AppOptions& opt) {
 
   eng::WindowOptions wo;
   wo.headless = opt.headless;
+  if (opt.gles) wo.gles = true;
   wo.width = opt.windowWidth;
   wo.height = opt.windowHeight;
   // Headless runs lay out and project for the same screen a window would have.

@@ -47,6 +47,7 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
         if (v.rfind("jni:", 0) == 0) return eng::Host::CheckJavaClassName(v.substr(4));
         return "must be none, test, log:FILE or jni:CLASS";
       });
+  app.add_flag("--gles", out.gles, "Draw through an OpenGL ES 3.0 context, as on a phone");
   app.add_flag("--autoplay", out.autoplay,
                "Let the bot play the level (--level, else the stored one) and print the result");
   std::string window;

@@ -22,6 +22,7 @@ struct AppOptions {
   std::string host;          // empty: "jni" inside a Java VM, else "none"
   std::optional<std::uint32_t> seed;
   bool autoplay = false;     // the bot plays the level
+  bool gles = false;         // OpenGL ES 3.0, as on a phone
   // Window size in pixels (and the screen size of a headless run), "WxH".
   int windowWidth = 1280, windowHeight = 720;
   bool controls = false;     // print the controls table from the bindings file and stop

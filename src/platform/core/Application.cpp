@@ -1,19 +1,16 @@
 // System services behind Application.h. Addresses are checked against a
-// narrow character set and handed to xdg-open as one argv entry with
-// posix_spawnp, so no shell ever parses them; headless runs only record them.
+// narrow character set and handed to SDL_OpenURL, which passes them to the
+// system's opener (xdg-open as one argument on the desktop, an intent on a
+// phone) without a shell; headless runs only record them.
 #include "platform/core/Application.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <algorithm>
 #include <optional>
 
 #include "platform/core/Log.h"
-
-extern char** environ;
 
 namespace eng {
 namespace {
@@ -26,7 +23,6 @@ struct State {
   bool quit = false;
   std::optional<bool> headless;
   std::vector<std::string> opened;
-  std::vector<pid_t> launchers;
 };
 
 State& S() {
@@ -103,21 +99,10 @@ bool Application::OpenURL(const std::string& url) {
     Log::Info("OpenURL (headless, not opened): " + url);
     return true;
   }
-  pid_t pid = 0;
-  std::string arg0 = "xdg-open";
-  std::string arg1 = url;
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    Log::Error("OpenURL: could not start xdg-open for " + url);
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("OpenURL: could not open " + url + ": " + SDL_GetError());
     return false;
   }
-  // xdg-open may run as long as the browser starts, so it is never waited
-  // for here; launchers that have exited are collected on later calls. Only
-  // our own children are reaped, never someone else's.
-  auto& pids = S().launchers;
-  pids.push_back(pid);
-  std::erase_if(pids, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
   Log::Info("OpenURL: " + url);
   return true;
 }
@@ -160,9 +145,7 @@ void Application::ApplyToWindow() {
 
 void Application::Reset() {
   bool hadVideo = VideoUp();
-  auto launchers = std::move(S().launchers);
   S() = State{};
-  S().launchers = std::move(launchers);
   if (hadVideo) ApplyCursor();
 }
 

@@ -22,7 +22,7 @@ class Application {
   static int targetFrameRate();
 
   // Opens an http:// or https:// address in the system browser through
-  // posix_spawnp("xdg-open", url) — never a shell. Anything else (another
+  // SDL_OpenURL (xdg-open on the desktop, never a shell). Anything else (another
   // scheme, no host, control characters, spaces, quotes, shell characters
   // ; & | $ ` < > \ ( ) { } * ! and the like) is refused with a log line and
   // returns false. Headless runs record accepted addresses in openedUrls()

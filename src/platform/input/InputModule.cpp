@@ -179,6 +179,9 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_APP_TERMINATING:
       Lifecycle::Terminate();
       break;
+    case SDL_RENDER_DEVICE_RESET:
+      Window::OnContextLost();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         // The window works out the drawable size (high-DPI screens differ).

@@ -118,9 +118,10 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
       Log::Error(std::string("render: cannot start video: ") + SDL_GetError());
       return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -135,7 +136,8 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
     }
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
-      Log::Error(std::string("render: cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+      Log::Error(std::string("render: cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                 " context: " + SDL_GetError());
       SDL_DestroyWindow(w.window);
       w.window = nullptr;
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -247,6 +249,40 @@ void Window::OnResized() {
   // Screen is in drawable pixels: on a high-DPI screen that is the real
   // resolution, and the input layer scales pointer positions to match.
   if (W().window) Screen::SetSize(drawableWidth(), drawableHeight());
+}
+
+void Window::OnContextLost() {
+  WindowState& w = W();
+  if (!w.window) return;
+  // With no context the clean-ups below only forget their names: there is
+  // nothing left to delete them in.
+  w.context = nullptr;
+  render_detail::Draw2DShutdown();
+  render_detail::RendererShutdown();
+  w.fbo = w.colorRb = w.depthRb = 0;
+  w.fboW = w.fboH = 0;
+  w.frameDrawn = false;
+  SDL_GLContext current = SDL_GL_GetCurrentContext();
+  w.context = current ? current : SDL_GL_CreateContext(w.window);
+  if (!w.context || SDL_GL_MakeCurrent(w.window, w.context) != 0) {
+    Log::Error(std::string("render: the GL context was lost and no new one can be made: ") + SDL_GetError());
+    w.context = nullptr;
+    return;
+  }
+  w.gles = !epoxy_is_desktop_gl();
+  Log::Info("render: the GL context was lost; drawing resumes in a new one");
+}
+
+void Window::SimulateContextLoss() {
+  WindowState& w = W();
+  if (!w.window || !w.context) return;
+  SDL_GL_MakeCurrent(w.window, nullptr);
+  SDL_GL_DeleteContext(w.context);
+  SDL_GLContext fresh = SDL_GL_CreateContext(w.window);
+  if (fresh) SDL_GL_MakeCurrent(w.window, fresh);
+  SDL_Event e{};
+  e.type = SDL_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&e);
 }
 
 void Window::Present() {

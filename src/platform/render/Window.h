@@ -15,6 +15,13 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false, vsync = true, headless = false;
   bool hidden = false;  // a real GL context without showing the window (tests)
+  // OpenGL ES 3.0 and "#version 300 es" shaders instead of desktop GL 3.3
+  // core: what a phone has. Always on for Android builds.
+#ifdef __ANDROID__
+  bool gles = true;
+#else
+  bool gles = false;
+#endif
 };
 
 class Window {
@@ -39,6 +46,17 @@ class Window {
   static void OnResized();
   // Swaps the buffers (the renderer calls it at the end of its frame).
   static void Present();
+
+  // The GL context and everything made in it are gone (a phone that took the
+  // app's surface away; SDL then says so with SDL_RENDER_DEVICE_RESET, having
+  // made a new context current). Every GL object is forgotten, not deleted,
+  // and the next frame builds meshes, textures, shaders, the shadow map and
+  // the frame target again in the context that is current now.
+  static void OnContextLost();
+  // What the phone does, on this machine: deletes the context, makes a new
+  // one current and posts SDL_RENDER_DEVICE_RESET, which the input phase of
+  // the next frame hands to OnContextLost.
+  static void SimulateContextLoss();
 };
 
 }  // namespace eng

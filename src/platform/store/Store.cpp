@@ -22,6 +22,10 @@
 #include <random>
 #include <utility>
 
+#ifdef __ANDROID__
+#include <SDL.h>
+#endif
+
 #include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -345,6 +349,15 @@ void Store::Load() {
 }
 
 std::string Store::DefaultPath() {
+#ifdef __ANDROID__
+  // The app's own private folder, which the system keeps with the app and
+  // removes with it; SDL knows where Android put it.
+  if (char* pref = SDL_GetPrefPath("game", "game")) {
+    std::string path = std::string(pref) + "store.json";
+    SDL_free(pref);
+    return path;
+  }
+#endif
   const std::string tail = "game/store.json";
   // Relative values are to be ignored, as the XDG base directory rules say.
   const char* xdg = std::getenv("XDG_DATA_HOME");

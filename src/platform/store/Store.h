@@ -36,9 +36,11 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // $XDG_DATA_HOME/game/store.json when XDG_DATA_HOME is an absolute path,
-  // else $HOME/.local/share/game/store.json (HOME from the password database
-  // when unset), else "store.json" in the working directory.
+  // On Android, store.json in SDL's per-app preference folder (the app's
+  // private storage). Elsewhere $XDG_DATA_HOME/game/store.json when
+  // XDG_DATA_HOME is an absolute path, else $HOME/.local/share/game/store.json
+  // (HOME from the password database when unset), else "store.json" in the
+  // working directory.
   static std::string DefaultPath();
 
   int GetInt(const std::string& key, int defaultValue = 0) const;  // absent key -> defaultValue

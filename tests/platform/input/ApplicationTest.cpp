@@ -1,5 +1,6 @@
 // System services: addresses reach the browser only when they are plain
-// http(s), handed to xdg-open without a shell; refused ones start nothing.
+// http(s), handed to the system opener (xdg-open here) without a shell;
+// refused ones start nothing.
 // A stand-in xdg-open on PATH records what was actually started.
 #include <gtest/gtest.h>
 

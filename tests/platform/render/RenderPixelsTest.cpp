@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputModule.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/Light.h"
@@ -213,4 +214,44 @@ TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
   EXPECT_TRUE(IsRed(nearPx));
   EXPECT_GT(farPx.g, 150);
   EXPECT_GT(farPx.b, 150);
+}
+
+// A phone can take the GL context away with everything in it; the next frame
+// must look as before: meshes, the checker pattern, the shadow map, the glyph
+// atlas and the frame target all built again in the new context.
+TEST_F(RenderPixels, ALostContextIsRebuiltAndTheFrameLooksTheSame) {
+  engine.Module<InputModule>();  // hands SDL's reset event to the window
+  Light::main()->transform().SetEulerAngles({90, 0, 0});
+  camera->transform().SetPosition({0, 6, -10});
+  camera->transform().SetEulerAngles({25, 0, 0});
+  GameObject& ground = engine.CreateObject("Ground");
+  ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(200, 200, 4);
+  std::string err;
+  ground.AddComponent<MeshRenderer>().sharedMaterials = {FindSharedMaterial("Checker", &err)};
+  MakeBox("Roof", {0, 3, 0}, Color(0.9f, 0.6f, 0.2f), false, {4, 0.3f, 4});
+  const int id = Renderer::AddOverlay(0, [] { Draw2D::Text("Mission", 100, 100, 500, 60, 40, Color::white(), 0); });
+  Frame();
+  const std::vector<unsigned char> before = pixels;
+  auto luma = [](Rgb p) { return p.r + p.g + p.b; };
+  const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
+  const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
+  const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
+  ASSERT_LT(luma(At(shadowed.x / Wd, 1 - shadowed.y / H)) * 10, luma(At(lit.x / Wd, 1 - lit.y / H)) * 7)
+      << "the fixture casts a shadow to lose";
+
+  Window::SimulateContextLoss();
+  Frame();  // the reset is handled in this frame's input phase, before drawing
+  Frame();
+  Renderer::RemoveOverlay(id);
+  ASSERT_EQ(pixels.size(), before.size());
+  double sum = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int d = std::abs(static_cast<int>(pixels[i]) - static_cast<int>(before[i]));
+    sum += d;
+    if (d > 8) ++off;
+  }
+  EXPECT_LT(sum / static_cast<double>(pixels.size()), 0.5);
+  EXPECT_LT(static_cast<double>(off) / static_cast<double>(pixels.size()), 0.005);
+  EXPECT_TRUE(Log::Contains("the GL context was lost"));
 }
