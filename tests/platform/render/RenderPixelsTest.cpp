@@ -76,6 +76,31 @@ class RenderPixels : public ::testing::Test {
     ASSERT_TRUE(Window::ReadPixels(pixels, width, height));
   }
 
+  // A roof over a checkered ground, the sun straight down, so the roof's
+  // shadow lies right under it; seen from above and behind.
+  void RoofOverCheckeredGround() {
+    Light::main()->transform().SetEulerAngles({90, 0, 0});
+    camera->transform().SetPosition({0, 6, -10});
+    camera->transform().SetEulerAngles({25, 0, 0});
+    GameObject& ground = engine.CreateObject("Ground");
+    ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(200, 200, 4);
+    std::string err;
+    ground.AddComponent<MeshRenderer>().sharedMaterials = {FindSharedMaterial("Checker", &err)};
+    ASSERT_TRUE(ground.GetComponent<MeshRenderer>()->sharedMaterial()) << err;
+    MakeBox("Roof", {0, 3, 0}, Color(0.9f, 0.6f, 0.2f), false, {4, 0.3f, 4});
+  }
+
+  // The ground under the roof clearly darker than in the sun beside it (same
+  // checker cell parity at both spots, so only the shadow differs).
+  bool RoofShadowShows() const {
+    auto luma = [](Rgb p) { return p.r + p.g + p.b; };
+    const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
+    const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
+    const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
+    const Rgb inShadow = At(shadowed.x / Wd, 1 - shadowed.y / H), inSun = At(lit.x / Wd, 1 - lit.y / H);
+    return luma(inShadow) * 10 < luma(inSun) * 7;
+  }
+
   Rgb At(float fx, float fy) const {  // fractions of the frame, from top-left
     const int x = std::clamp(static_cast<int>(fx * static_cast<float>(width)), 0, width - 1);
     const int y = std::clamp(static_cast<int>(fy * static_cast<float>(height)), 0, height - 1);
@@ -186,27 +211,13 @@ TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
   rs->fogColor = Color(0.8f, 0.8f, 0.8f);
   rs->fogStart = 20;
   rs->fogEnd = 60;
-  // Sun straight down, so the shadow of the box lies right under it.
-  Light::main()->transform().SetEulerAngles({90, 0, 0});
-  camera->transform().SetPosition({0, 6, -10});
-  camera->transform().SetEulerAngles({25, 0, 0});
-  GameObject& ground = engine.CreateObject("Ground");
-  ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(200, 200, 4);
-  std::string err;
-  ground.AddComponent<MeshRenderer>().sharedMaterials = {FindSharedMaterial("Checker", &err)};
-  ASSERT_TRUE(ground.GetComponent<MeshRenderer>()->sharedMaterial()) << err;
-  MakeBox("Roof", {0, 3, 0}, Color(0.9f, 0.6f, 0.2f), false, {4, 0.3f, 4});
+  RoofOverCheckeredGround();
   MakeBox("Near", {-4, 1, 2}, Color::red());
   MakeBox("Far", {4, 1, 90}, Color::red(), false, {6, 6, 6});
   Frame();
   Window::SaveScreenshot("render_scene.png");
-  auto luma = [](Rgb p) { return p.r + p.g + p.b; };
-  const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
-  const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
+  EXPECT_TRUE(RoofShadowShows());
   const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
-  // Same checker cell parity at both spots, so only the shadow differs.
-  const Rgb inShadow = At(shadowed.x / Wd, 1 - shadowed.y / H), inSun = At(lit.x / Wd, 1 - lit.y / H);
-  EXPECT_LT(luma(inShadow) * 10, luma(inSun) * 7) << luma(inShadow) << " vs " << luma(inSun);
   // The far red box is mostly fog; the near one is plainly red.
   const Vector3 far = camera->WorldToScreenPoint({4, 1, 87});
   const Vector3 near = camera->WorldToScreenPoint({-4, 1, 1.5f});
@@ -221,23 +232,11 @@ TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
 // atlas and the frame target all built again in the new context.
 TEST_F(RenderPixels, ALostContextIsRebuiltAndTheFrameLooksTheSame) {
   engine.Module<InputModule>();  // hands SDL's reset event to the window
-  Light::main()->transform().SetEulerAngles({90, 0, 0});
-  camera->transform().SetPosition({0, 6, -10});
-  camera->transform().SetEulerAngles({25, 0, 0});
-  GameObject& ground = engine.CreateObject("Ground");
-  ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(200, 200, 4);
-  std::string err;
-  ground.AddComponent<MeshRenderer>().sharedMaterials = {FindSharedMaterial("Checker", &err)};
-  MakeBox("Roof", {0, 3, 0}, Color(0.9f, 0.6f, 0.2f), false, {4, 0.3f, 4});
+  RoofOverCheckeredGround();
   const int id = Renderer::AddOverlay(0, [] { Draw2D::Text("Mission", 100, 100, 500, 60, 40, Color::white(), 0); });
   Frame();
   const std::vector<unsigned char> before = pixels;
-  auto luma = [](Rgb p) { return p.r + p.g + p.b; };
-  const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
-  const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
-  const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
-  ASSERT_LT(luma(At(shadowed.x / Wd, 1 - shadowed.y / H)) * 10, luma(At(lit.x / Wd, 1 - lit.y / H)) * 7)
-      << "the fixture casts a shadow to lose";
+  ASSERT_TRUE(RoofShadowShows()) << "the fixture casts a shadow to lose";
 
   Window::SimulateContextLoss();
   Frame();  // the reset is handled in this frame's input phase, before drawing
