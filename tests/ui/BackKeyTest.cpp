@@ -8,8 +8,18 @@
 #include "MenuWorld.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 
 namespace {
+
+// The game's own bindings file, as a run reads it at start.
+struct RealBindings {
+  RealBindings() {
+    std::string error;
+    EXPECT_TRUE(eng::InputBindings::Load(std::string(GAME_SOURCE_DIR) + "/assets/input/bindings.txt", error)) << error;
+  }
+  ~RealBindings() { eng::InputBindings::Clear(); }
+};
 
 template <class Run>
 void PressBack(Run& run) {
@@ -20,6 +30,7 @@ void PressBack(Run& run) {
 }
 
 TEST(BackKey, PausesAMissionAndResumesIt) {
+  RealBindings bindings;
   uitest::Progress p;
   uitest::Mission run(2);
   run.Play();
@@ -34,6 +45,7 @@ TEST(BackKey, PausesAMissionAndResumesIt) {
 }
 
 TEST(BackKey, LeavesTheLevelSelectionAndClosesTheSettings) {
+  RealBindings bindings;
   menutest::Install install;
   menutest::Launch run;
   run.Start("LevelSelection");
