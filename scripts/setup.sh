@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config git
   libsdl2-dev libepoxy-dev
-  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils xvfb xauth
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles-dev mesa-utils xvfb xauth
   libbullet-dev
   libopenal-dev
   nlohmann-json3-dev
