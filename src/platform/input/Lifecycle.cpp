@@ -63,6 +63,10 @@ void Lifecycle::Terminate() {
 
 bool Lifecycle::inBackground() { return S().away; }
 
-void Lifecycle::Reset() { S() = State{}; }
+void Lifecycle::Reset() {
+  // A run that ended while away must not leave the next one silent.
+  if (S().pausedAudio) AudioListener::SetPause(false);
+  S() = State{};
+}
 
 }  // namespace eng

@@ -19,7 +19,8 @@ class Lifecycle {
   static void Terminate();
   // Nothing is drawn while away: the phone has taken the surface.
   static bool inBackground();
-  static void Reset();  // tests
+  // Back to start-up state, sound unpaused if this had paused it (a new run).
+  static void Reset();
 };
 
 }  // namespace eng
