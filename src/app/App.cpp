@@ -53,6 +53,12 @@ void ForgetProcessState() {
 // Registered when the library loads, so NativeGame.run finds the game.
 const bool kHostedMain [[maybe_unused]] = (eng::JavaHost::SetMain(&Main), true);
 
+bool HoldsProgress(const eng::Store& store) {
+  for (const char* key : {"CurrentLevel", "UnlockLevels", "Coins", "BazookaUpgraded"})
+    if (store.GetInt(key) != 0) return true;
+  return false;
+}
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int sig) { g_stopSignal = sig; }
@@ -101,6 +107,14 @@ int RunGame(const AppOptions& opt) {
   eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
   eng::Store::SetCurrent(&store);
   if (opt.level >= 0) store.SetInt("CurrentLevel", opt.level);
+  // A career is the bot's own from the first level: it would overwrite a
+  // player's progress, and its balances mean nothing on top of one.
+  if (opt.career && HoldsProgress(store)) {
+    eng::Log::Error("career: the store " + store.path() +
+                    " already holds progress (coins, levels or the bazooka); a career starts from a fresh store");
+    eng::Store::SetCurrent(nullptr);
+    return 1;
+  }
   // The player's music and sound switches hold from the first scene on.
   SettingsPanel::ApplyStored();
 
@@ -169,7 +183,20 @@ int RunGame(const AppOptions& opt) {
     eng::Log::Error(loaded.error);
     return 1;
   }
-  if (opt.autoplay) {
+  if (opt.career) {
+    std::string error;
+    const bool attached = Autoplay::AttachCareer(
+        engine,
+        [](const std::string& line) {
+          std::printf("%s\n", line.c_str());
+          std::fflush(stdout);
+        },
+        error);
+    if (!attached) {
+      eng::Log::Error("career: " + error);
+      return 1;
+    }
+  } else if (opt.autoplay) {
     std::string error;
     int level = opt.level >= 0 ? opt.level : store.GetInt("CurrentLevel");
     if (!Autoplay::Attach(engine, level, error)) {
@@ -217,6 +244,7 @@ int RunGame(const AppOptions& opt) {
     std::string result = Autoplay::resultLine(saved);
     std::printf("%s\n", result.empty() ? "unfinished" : result.c_str());
     std::fflush(stdout);
+    if (opt.career && code == 0 && !Autoplay::won()) code = kExitCareerStopped;
   }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
   return code;

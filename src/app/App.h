@@ -9,10 +9,13 @@ namespace game {
 // Exit status of a run that played but could not put its progress on disk
 // (a read-only or full store folder): scripts must not take it for success.
 inline constexpr int kExitNotSaved = 3;
+// Exit status of a career (--career) that stopped before winning level 9.
+inline constexpr int kExitCareerStopped = 4;
 
 // Returns the process exit code: 0 after a normal end, 1 when the run could
 // not start (the first scene, the host or the input script failed),
-// kExitNotSaved when the last save before quitting failed.
+// kExitNotSaved when the last save before quitting failed, kExitCareerStopped
+// when a career ended on a lost level.
 int RunGame(const AppOptions& options);
 
 // The whole program: the command line, then the run. The executable's main

@@ -50,6 +50,9 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
   app.add_flag("--gles", out.gles, "Draw through an OpenGL ES 3.0 context, as on a phone");
   app.add_flag("--autoplay", out.autoplay,
                "Let the bot play the level (--level, else the stored one) and print the result");
+  auto* careerOpt = app.add_flag("--career", out.career,
+                                 "With --autoplay: play levels 0 to 9 in order from a fresh store, moving on "
+                                 "through the win dialog, and print one line per level and the final balance");
   std::string window;
   app.add_option("--window", window, "Window size in pixels, WxH (default 1280x720); sets the screen size headless too")
       ->check([](const std::string& v) -> std::string {
@@ -71,6 +74,11 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
     return 2;
   }
   if (seedOpt->count() > 0) out.seed = seed;
+  if (careerOpt->count() > 0 && (!out.autoplay || out.level >= 0 || !out.scene.empty())) {
+    err << "game: --career needs --autoplay and plays every level from level 0, so it takes no --level or --scene\n\n"
+        << app.help();
+    return 2;
+  }
   if (!window.empty()) ParseWindowSize(window, out.windowWidth, out.windowHeight);
   if (out.headless && !out.screenshot.empty()) {
     err << "game: --screenshot needs a window; it cannot be combined with --headless\n\n" << app.help();

@@ -23,6 +23,7 @@ struct AppOptions {
   std::optional<std::uint32_t> seed;
   bool autoplay = false;     // the bot plays the level
   bool gles = false;         // OpenGL ES 3.0, as on a phone
+  bool career = false;       // with autoplay: levels 0 to 9 in order from a fresh store
   // Window size in pixels (and the screen size of a headless run), "WxH".
   int windowWidth = 1280, windowHeight = 720;
   bool controls = false;     // print the controls table from the bindings file and stop

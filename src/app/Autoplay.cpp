@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/packages/car/CarController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneLoader.h"
@@ -91,6 +93,8 @@ bool Alive(GameObject& t) {
 struct Bot {
   BotRoute route;
   int level = 0;
+  double startTime = 0;      // game time and unscaled time when the bot took over
+  double startUnscaled = 0;
   size_t index = 0;
   bool stepStarted = false;
   double stepStart = 0;   // game time the current step began
@@ -99,6 +103,7 @@ struct Bot {
   bool won = false;
   double gameSeconds = 0;
   int coins = 0;
+  bool saved = true;  // the store was on disk when the outcome came
   std::string why;
   // Walking: when progress stalls the bot side-steps for a moment.
   Vector3 lastProgressPos;
@@ -149,8 +154,11 @@ struct Bot {
     finished = true;
     won = didWin;
     why = reason;
-    gameSeconds = engine.time();
-    if (eng::Store* s = eng::Store::Current()) coins = s->GetInt("Coins");
+    gameSeconds = engine.time() - startTime;
+    if (eng::Store* s = eng::Store::Current()) {
+      coins = s->GetInt("Coins");
+      saved = !s->hasUnsavedChanges();
+    }
   }
 
   PlayerController* Player() const {
@@ -335,7 +343,7 @@ struct Bot {
     const float climb = d.y;
     Axis("Up/Down", climb > 1.5f ? 1.0f : climb < -1.5f && v.y > -3 ? -1.0f : 0.0f);
     // Low over the ground the helicopter neither turns nor pushes on: lift first.
-    if (heli.touchingDown() || p.y < 3) {
+    if (heli.touchingDown() || Clearance(heli) < 3) {
       Axis("Horizontal", 0);
       Axis("Vertical", 0);
       return false;
@@ -381,6 +389,85 @@ struct Bot {
   eng::GameObject* shotBefore = nullptr;
   bool fireToggle = false;
   int ammoBefore = -1;
+
+  // Height of the helicopter above whatever is under it (the ground, a roof).
+  static float Clearance(const HeliController& heli) {
+    eng::RaycastHit hit;
+    const Vector3 p = heli.transform().position();
+    return eng::Physics::Raycast(p, Vector3{0, -1, 0}, hit, 200.0f) ? hit.distance : 200.0f;
+  }
+
+  // One frame of the tank's gunnery on `t`. The gun is fixed in the hull, so
+  // the hull is turned onto the target by creeping with the wheel over
+  // (backing up when already close), then the tank stands and taps fire; the
+  // cooldown spaces the shots.
+  void TankShoot(eng::Engine& engine, GameObject& tank, TankController& ctl, GameObject& t, float range) {
+    const eng::Transform& gun = ctl.missleSpawnPoint.Checked();
+    Vector3 d = AimPoint(t) - gun.position();
+    d.y = 0;
+    const float dist = Flat(d);
+    if (dist > range) {
+      Hold("FireMissile", false);
+      Drive(engine, tank, t.transform().position(), range * 0.9f);
+      return;
+    }
+    const float err = eng::Mathf::DeltaAngle(Heading(gun.forward()), Heading(d));
+    const float tolerance = std::max(0.6f, std::atan2(0.6f, dist) * kDeg);
+    const float speed = ForwardSpeed(tank);
+    if (std::fabs(err) > tolerance) {
+      const float dir = dist < range * 0.5f ? -1.0f : 1.0f;
+      const float pedal = std::fabs(speed) < 1.2f ? dir : speed * dir > 2.0f ? -dir : 0.0f;
+      Pedals(pedal, (err > 0 ? 1.0f : -1.0f) * dir);
+      fireToggle = false;
+      Hold("FireMissile", false);
+      return;
+    }
+    Pedals(speed > 0.4f ? -1.0f : speed < -0.4f ? 1.0f : 0.0f, 0);
+    fireToggle = !fireToggle;
+    Hold("FireMissile", fireToggle);
+  }
+
+  // One frame of the helicopter's gunnery on `t`. The guns dip below the
+  // nose, so the helicopter holds a height from which their line reaches the
+  // target about `range` out, faces it with short taps of the stick, slides
+  // forward or back until the line meets it and then fires gun and rockets.
+  void HeliShoot(HeliController& heli, GameObject& t, float range) {
+    auto weapons = heli.GetComponentInChildren<HeliWeapons>();
+    if (!weapons || weapons->WeaponsPivot.empty() || !weapons->WeaponsPivot[0]) return;
+    const eng::Transform& gun = weapons->WeaponsPivot[0]->transform();
+    const Vector3 aim = AimPoint(t);
+    const Vector3 o = gun.position();
+    const Vector3 f = gun.forward();
+    const Vector3 p = heli.transform().position();
+    auto rb = heli.GetComponent<eng::Rigidbody>();
+    const Vector3 v = rb->velocity();
+    const float dip = std::max(0.05f, -f.y / std::max(0.2f, Flat(f)));
+    const float hold = std::min(range, 45.0f);
+    const float wantY = aim.y + hold * dip + (p.y - o.y);
+    const float climb = wantY - p.y;
+    Axis("Up/Down", climb > 0.6f ? 1.0f : climb < -0.6f && v.y > -2 ? -1.0f : 0.0f);
+    if (heli.touchingDown() || Clearance(heli) < 3) {
+      Axis("Horizontal", 0);
+      Axis("Vertical", 0);
+      return;
+    }
+    Vector3 to = aim - o;
+    const float flat = Flat(to);
+    const float err = eng::Mathf::DeltaAngle(Heading(f), Heading(to));
+    const float rate = rb->angularVelocity().y * kDeg;
+    const float wantRate = eng::Mathf::Clamp(err * 3.0f, -60.0f, 60.0f);
+    Axis("Horizontal", rate < wantRate - 4 ? 1.0f : rate > wantRate + 4 ? -1.0f : 0.0f);
+    // Where the gun's line comes down to the target's height.
+    const float reach = (o.y - aim.y) / dip;
+    const float along = Vector3::Dot(v, heli.transform().forward());
+    const float wanted = std::fabs(err) < 20 ? eng::Mathf::Clamp((flat - reach) * 0.4f, -5.0f, 8.0f) : 0.0f;
+    Axis("Vertical", along > wanted + 0.5f ? -1.0f : along < wanted - 0.5f ? 1.0f : 0.0f);
+    const float ahead = Vector3::Dot(to, f);
+    const float miss = (to - f * ahead).magnitude();
+    const bool on = ahead > 5 && ahead < 110 && miss < 0.8f;
+    Hold("FireBullets", on);
+    Hold("FireMissile", on && ahead < 58);
+  }
 
   // One frame at the stick towards `target`. The plane turns and pitches in
   // fixed steps while its path lags behind its nose, so the nose is aimed
@@ -443,7 +530,7 @@ struct Bot {
       return;
     }
     // A dialog that never closes would freeze game time for good.
-    if (engine.unscaledTime() > 3600) {
+    if (engine.unscaledTime() > startUnscaled + 3600) {
       Finish(engine, false, "stuck");
       return;
     }
@@ -636,6 +723,30 @@ struct Bot {
         Fly(*plane, o->transform().position() + Vector3{0, st.value, 0});
         return;
       }
+      case Kind::Shoot: {
+        GameObject* stage = Stage();
+        auto tank = stage ? stage->GetComponent<TankController>() : eng::Ref<TankController>();
+        HeliController* heli = HeliStage();
+        if (!tank && !heli) {
+          Release();
+          return;
+        }
+        bool waiting = false;
+        GameObject* group = Watch(engine, st.path, waiting);
+        GameObject* t = group ? Nearest(*group, stage->transform().position(), true) : nullptr;
+        if (waiting) {
+          Release();
+          return;
+        }
+        if (!t) {
+          Next();
+          return;
+        }
+        target = t;
+        if (tank) TankShoot(engine, *stage, *tank, *t, st.value);
+        else HeliShoot(*heli, *t, st.value);
+        return;
+      }
       default:
         break;
     }
@@ -720,6 +831,89 @@ std::unique_ptr<Bot>& TheBot() {
   return bot;
 }
 
+std::unique_ptr<Bot> MakeBot(eng::Engine& engine, int level, std::string& error) {
+  auto bot = std::make_unique<Bot>();
+  bot->level = level;
+  bot->startTime = engine.time();
+  bot->startUnscaled = engine.unscaledTime();
+  const std::string path = "levels/Level" + std::to_string(level + 1) + ".route";
+  if (!bot->route.Load(path, error)) {
+    error = "no route for level " + std::to_string(level) + ": " + error;
+    return nullptr;
+  }
+  return bot;
+}
+
+std::string LineOf(const Bot& bot, bool coinsSaved) {
+  const std::string coins = coinsSaved ? "coins " + std::to_string(bot.coins) : std::string("not saved");
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%s level %d in %.1f game seconds, %s%s%s", bot.won ? "won" : "lost", bot.level,
+                bot.gameSeconds, coins.c_str(), bot.why.empty() ? "" : ", ", bot.why.c_str());
+  return buf;
+}
+
+// A whole career: the bot plays the level the hub started, and after each
+// win presses the win dialog's next-level button as a player would, then
+// takes up the next level's route once that level's hub is running.
+struct Career {
+  std::function<void(const std::string&)> onLine;
+  int level = 0;
+  bool advancing = false;
+  double advanceSince = 0, nextPress = 0;
+  bool done = false;
+  bool allWon = false;
+  std::string summary;
+
+  void Stop(const std::string& why) {
+    done = true;
+    summary = why;
+  }
+
+  void Tick(eng::Engine& engine) {
+    if (done) return;
+    if (!advancing) {
+      const Bot* bot = TheBot().get();
+      if (!bot || !bot->finished) return;
+      onLine(LineOf(*bot, bot->saved));
+      const std::string coins = bot->saved ? std::to_string(bot->coins) : std::string("not saved");
+      if (!bot->won) return Stop("career stopped: level " + std::to_string(level) + " lost, coins " + coins);
+      if (level >= 9) {
+        allWon = true;
+        return Stop("career: ten levels won, final balance " + coins);
+      }
+      advancing = true;
+      advanceSince = engine.unscaledTime();
+      nextPress = 0;
+      return;
+    }
+    auto gm = GameManager::instance;
+    if (gm && gm->currentLevel == level + 1) {
+      std::string error;
+      auto bot = MakeBot(engine, level + 1, error);
+      if (!bot) return Stop("career stopped: " + error);
+      ++level;
+      TheBot() = std::move(bot);
+      advancing = false;
+      return;
+    }
+    // The press may land while the dialog is still opening: press again a
+    // moment later until the next level is under way.
+    const std::string next = "Canvas/WinDialog/Box/NextLevelBtn";
+    GameObject* button = engine.FindByPath(next);
+    if (engine.unscaledTime() >= nextPress && button && button->activeInHierarchy()) {
+      eng::PointerRouter::ScriptClickPath(next);
+      nextPress = engine.unscaledTime() + 1.0;
+    }
+    if (engine.unscaledTime() > advanceSince + 120)
+      Stop("career stopped: level " + std::to_string(level + 1) + " did not start");
+  }
+};
+
+std::unique_ptr<Career>& TheCareer() {
+  static std::unique_ptr<Career> career;
+  return career;
+}
+
 class BotModule : public eng::EngineModule {
  public:
   using EngineModule::EngineModule;
@@ -728,19 +922,16 @@ class BotModule : public eng::EngineModule {
   int order() const override { return eng::InputModule::kOrder - 50; }
   void BeginFrame() override {
     if (auto& bot = TheBot()) bot->Tick(engine());
+    if (auto& career = TheCareer()) career->Tick(engine());
   }
 };
 
 }  // namespace
 
 bool Autoplay::Attach(eng::Engine& engine, int level, std::string& error) {
-  auto bot = std::make_unique<Bot>();
-  bot->level = level;
-  const std::string path = "levels/Level" + std::to_string(level + 1) + ".route";
-  if (!bot->route.Load(path, error)) {
-    error = "no route for level " + std::to_string(level) + ": " + error;
-    return false;
-  }
+  auto bot = MakeBot(engine, level, error);
+  if (!bot) return false;
+  TheCareer().reset();
   TheBot() = std::move(bot);
   engine.Module<BotModule>();
   return true;
@@ -749,22 +940,47 @@ bool Autoplay::Attach(eng::Engine& engine, int level, std::string& error) {
 bool Autoplay::AttachRoute(eng::Engine& engine, int level, const std::string& route, std::string& error) {
   auto bot = std::make_unique<Bot>();
   bot->level = level;
+  bot->startTime = engine.time();
+  bot->startUnscaled = engine.unscaledTime();
   if (!bot->route.Parse(route, "route", error)) return false;
+  TheCareer().reset();
   TheBot() = std::move(bot);
   engine.Module<BotModule>();
   return true;
 }
 
-bool Autoplay::finished() { return TheBot() && TheBot()->finished; }
+bool Autoplay::AttachCareer(eng::Engine& engine, std::function<void(const std::string&)> onLine, std::string& error) {
+  auto gm = GameManager::instance;
+  const int level = gm ? gm->currentLevel : 0;
+  if (level != 0) {
+    error = "a career starts on level 0, not " + std::to_string(level);
+    return false;
+  }
+  auto bot = MakeBot(engine, 0, error);
+  if (!bot) return false;
+  auto career = std::make_unique<Career>();
+  career->onLine = onLine ? std::move(onLine) : [](const std::string&) {};
+  TheBot() = std::move(bot);
+  TheCareer() = std::move(career);
+  engine.Module<BotModule>();
+  return true;
+}
+
+bool Autoplay::finished() {
+  if (const auto& career = TheCareer()) return career->done;
+  return TheBot() && TheBot()->finished;
+}
+
+bool Autoplay::won() {
+  if (const auto& career = TheCareer()) return career->done && career->allWon;
+  return TheBot() && TheBot()->finished && TheBot()->won;
+}
 
 std::string Autoplay::resultLine(bool coinsSaved) {
+  if (const auto& career = TheCareer()) return career->done ? career->summary : std::string();
   const auto& bot = TheBot();
   if (!bot || !bot->finished) return {};
-  const std::string coins = coinsSaved ? "coins " + std::to_string(bot->coins) : std::string("not saved");
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%s level %d in %.1f game seconds, %s%s%s", bot->won ? "won" : "lost", bot->level,
-                bot->gameSeconds, coins.c_str(), bot->why.empty() ? "" : ", ", bot->why.c_str());
-  return buf;
+  return LineOf(*bot, coinsSaved);
 }
 
 }  // namespace game

@@ -127,6 +127,11 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
         st.path = w[1];
         if (!optionalNumber(2, 0.0f, st.value)) return fail("fly: HEIGHT must be a number");
       }
+    } else if (verb == "shoot") {
+      if (w.size() < 2 || w.size() > 3) return fail("shoot takes a GROUP path and optionally a RANGE");
+      st.kind = BotStep::Kind::Shoot;
+      st.path = w[1];
+      if (!optionalNumber(2, 45.0f, st.value) || st.value <= 0) return fail("shoot: RANGE must be a number above 0");
     } else if (verb == "end") {
       if (w.size() != 1) return fail("end takes nothing");
       st.kind = BotStep::Kind::End;

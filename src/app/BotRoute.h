@@ -32,14 +32,18 @@ namespace game {
 //   fly PATH [HEIGHT]      fly into an object, HEIGHT above its origin
 //                          (done once it is gone: a ring taken, a strip landed on)
 //   land                   set the helicopter down where it is; done on the ground
+//   shoot GROUP [RANGE]    from the tank or the helicopter, wreck every target
+//                          of a group: close in to RANGE, turn onto the target
+//                          and fire (the tank's missile; the helicopter's gun,
+//                          with rockets as well) until it is gone
 //   end                    wait for the mission's outcome
 // Every step works the on-screen controls of the current stage (stick,
 // buttons, lever) as a player's thumbs would; a hidden control does nothing.
 struct BotStep {
   enum class Kind { Click, GotoPoint, GotoObject, Aim, Kill, Touch, Look, Wait, Board, Leave, DrivePoint, DriveObject,
-                    Fire, Throttle, FlyPoint, FlyObject, Land, End };
+                    Fire, Throttle, FlyPoint, FlyObject, Land, Shoot, End };
   Kind kind = Kind::End;
-  std::string path;          // object path (Click, GotoObject, Kill, Touch, Board, DriveObject, FlyObject)
+  std::string path;          // object path (Click, GotoObject, Kill, Touch, Board, DriveObject, FlyObject, Shoot)
   float x = 0, y = 0, z = 0;  // GotoPoint, DrivePoint, FlyPoint
   float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim; 1 rocket for Fire
   bool optional = false;
