@@ -455,8 +455,10 @@ struct Bot {
     const float flat = Flat(to);
     const float err = eng::Mathf::DeltaAngle(Heading(f), Heading(to));
     const float rate = rb->angularVelocity().y * kDeg;
-    const float wantRate = eng::Mathf::Clamp(err * 3.0f, -60.0f, 60.0f);
-    Axis("Horizontal", rate < wantRate - 4 ? 1.0f : rate > wantRate + 4 ? -1.0f : 0.0f);
+    // A tap of the stick adds about 2 degrees a second of turn and letting go
+    // brakes it, so the turn is held near a rate that shrinks with the error.
+    const float wantRate = std::fabs(err) < 0.3f ? 0.0f : eng::Mathf::Clamp(err * 3.0f, -60.0f, 60.0f);
+    Axis("Horizontal", rate < wantRate - 1 ? 1.0f : rate > wantRate + 1 ? -1.0f : 0.0f);
     // Where the gun's line comes down to the target's height.
     const float reach = (o.y - aim.y) / dip;
     const float along = Vector3::Dot(v, heli.transform().forward());
@@ -464,7 +466,7 @@ struct Bot {
     Axis("Vertical", along > wanted + 0.5f ? -1.0f : along < wanted - 0.5f ? 1.0f : 0.0f);
     const float ahead = Vector3::Dot(to, f);
     const float miss = (to - f * ahead).magnitude();
-    const bool on = ahead > 5 && ahead < 110 && miss < 0.8f;
+    const bool on = ahead > 5 && ahead < 110 && miss < 0.9f;
     Hold("FireBullets", on);
     Hold("FireMissile", on && ahead < 58);
   }
@@ -766,6 +768,20 @@ struct Bot {
         if (std::fabs(err) < 3) Next();
         return;
       }
+      case Kind::GotoPoint:
+      case Kind::GotoObject:
+        if (!st.until.empty()) {
+          GameObject* shown = engine.FindByPath(st.until);
+          if (shown && shown->activeInHierarchy()) {
+            Next();
+            return;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    switch (st.kind) {
       case Kind::GotoPoint:
         if (Walk(engine, *pc, Vector3{st.x, 0, st.z}, st.value)) Next();
         return;

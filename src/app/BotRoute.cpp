@@ -53,6 +53,10 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
       st.path = w[1];
       st.optional = w.size() == 3;
     } else if (verb == "goto") {
+      if (w.size() >= 3 && w[w.size() - 2] == "until") {
+        st.until = w.back();
+        w.resize(w.size() - 2);
+      }
       float a = 0, b = 0;
       if (w.size() >= 3 && ToFloat(w[1], a) && ToFloat(w[2], b)) {
         if (w.size() > 4) return fail("goto X Z [RADIUS]: too many words");

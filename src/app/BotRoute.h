@@ -13,6 +13,8 @@ namespace game {
 //                          "ifshown" skips it when it is not on screen
 //   goto X Z [RADIUS]      walk to a world point on the ground
 //   goto PATH [RADIUS]     walk to an object (skipped once it is gone)
+//                          either form may end "until PATH": done as soon as
+//                          that object shows (a dialog that opens on the way)
 //   aim on|off             switch aim mode with the on-screen toggle
 //   kill GROUP [RANGE]     shoot every target of a group, closing in to RANGE
 //   touch GROUP [RADIUS]   walk into every target of a group (rescues)
@@ -47,6 +49,7 @@ struct BotStep {
   float x = 0, y = 0, z = 0;  // GotoPoint, DrivePoint, FlyPoint
   float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim; 1 rocket for Fire
   bool optional = false;
+  std::string until;         // Goto: done once this object shows
   int line = 0;
 };
 

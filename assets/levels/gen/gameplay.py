@@ -9,7 +9,8 @@ def settings_fields(root):
 
 def build():
     inc = lambda p: {"include": p}
-    templates = ["templates/Combat.json", "templates/Pickups.json", "templates/Vehicles.json", "templates/Aircraft.json"]
+    templates = ["templates/Combat.json", "templates/Pickups.json", "templates/Vehicles.json", "templates/Aircraft.json",
+                 "templates/Missions.json"]
     character = place("PlayerCharacter", "PlayerCharacter", [0, 0, 0], active=False)
     controls = [inc(f) for f in ["ui/OnFootControls.json", "ui/PlaneControls.json", "ui/CarControls.json",
                                  "ui/TankControls.json", "ui/HeliControls.json", "ui/VehicleButtons.json", "ui/Dialogs.json"]]
@@ -27,7 +28,7 @@ def build():
         "nextLevelBtn": "@/Canvas/WinDialog/Box/NextLevelBtn", "rewardText": "@/Canvas/WinDialog/Box/RewardText|Text",
         "missionText": "@/Canvas/MissionDialog/Box/MissionText|Text",
         "loseReasonText": "@/Canvas/LoseDialog/Box/Reason|Text"}
-    ui["planeWheels"] = ["@/Levels/Level6/Plane/Wheels"]
+    ui["planeWheels"] = ["@/Levels/Level6/Plane/Wheels", "@/Levels/Level10/Plane/Wheels"]
     gmf = {"player": "@/player", "Levels": "@/Levels", "mainCam": "@/Main Camera",
            "commonControl": "@/Canvas/CommonControl", "controlsCanvas": ctl}
     gmf["disableShoot"] = ["@/Canvas/WeaponControls/FireBtn", "@/Canvas/WeaponControls/MissileBtn",

@@ -1,22 +1,44 @@
-# Level index 5: the plane, its rings and the far strip.
+# Level index 5: the ring flight. From the coast airfield out over the sea,
+# through the three rings between the sea stacks, to the strip on the
+# island. The sea, the stacks, the masts and the land off the runways are
+# all hard: a plane that meets them under power is lost.
 import math
 
 from gen.common import *
+from gen.battle import *
 
-# ---------- Level index 5: the plane, its rings and the far strip ----------
 PLANE_PARK = [8, 1.2, 14]
-RINGS = [(8, 10, 150, 0), (2, 16, 270, -6), (-12, 16, 390, -8)]
-STRIP = [-26, 0, 560]
+COAST = 200     # the mainland ends here; the sea runs north to the island
+ISLAND = 505
+RINGS = [(8, 12, 240, 0), (2, 16, 340, -6), (-12, 16, 440, -8)]
+STRIP = [-26, 0, 580]
+# Sea stacks either side of each ring, masts on the shore.
+STACKS = [(-8, 240, 6, 34), (24, 240, 6, 30), (-14, 340, 6.5, 40), (18, 340, 6, 36), (-28, 440, 6, 38), (4, 440, 6.5, 34),
+          (40, 300, 9, 26), (-40, 390, 10, 30), (30, 480, 8, 24)]
+MASTS = [(32, 186, 42), (-22, 194, 38)]
+
 def build():
-    env = [ground(1300, "Grass"),
-           box("Runway", [8, 0.02, 90], [16, 0.04, 200], "Concrete", collider=False),
-           box("Strip", [STRIP[0], 0.02, STRIP[2]], [20, 0.04, 140], "Concrete", collider=False),
+    mainland = deadly(box("Mainland", [0, -0.5, (COAST - 650) / 2], [1300, 1, COAST + 650], "Grass"))
+    island = deadly(box("Island", [0, -0.5, (ISLAND + 900) / 2], [1300, 1, 900 - ISLAND], "Grass"))
+    env = [mainland, island,
+           slab("Runway", 8, 90, 16, 200),
+           slab("Strip", STRIP[0], STRIP[2], 20, 150),
            house("Hangar", -12, 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90), house("Tower", -8, 44, 4, 4, 7, "Concrete"),
            box("FuelTank", [-14, 1.5, 60], [3, 3, 5], "White"),
+           box("Jetty", [40, 0.4, COAST + 14], [4, 0.8, 30], "Wood"),
            house("FarHangar", STRIP[0] - 24, STRIP[2] + 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90),
+           house("Lighthouse", 40, ISLAND + 14, 4, 4, 14, "White", "Red"),
            ] + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
-               [(-30, 0, 6), (30, 20, 6), (34, 90, 7), (-34, 110, 6), (40, 200, 7), (-50, 240, 6), (44, 330, 7),
-                (-60, 360, 6), (30, 450, 7), (-70, 470, 6), (10, 600, 7), (-60, 640, 6)])]
+               [(-30, 0, 6), (30, 20, 6), (34, 90, 7), (-34, 110, 6), (40, 160, 7), (-50, 150, 6),
+                (10, 640, 7), (-60, 640, 6), (20, 560, 7), (-70, 540, 6)])]
+    hazards = obj("Hazards", children=[deadly(rock("Stack%d" % i, x, z, r, h)) for i, (x, z, r, h) in enumerate(STACKS)] +
+                  [mast("Mast%d" % i, x, z, h) for i, (x, z, h) in enumerate(MASTS)])
+    for m in hazards["children"]:
+        for part in m.get("children", []):
+            if part["name"] == "Pole": deadly(part)
+    # The sea: three deadly volumes side by side between the shores.
+    seas = [place("SeaVolume", "Sea%d" % i, [x, -1.3, (COAST + ISLAND) / 2], scale=[1, 1, (ISLAND - COAST) / 400.0])
+            for i, x in enumerate([-400, 0, 400])]
     plane = place("Plane", "Plane", PLANE_PARK)
     board = obj("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], active=False, comps=[
         {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [2.4, 3, 3.2], "center": [0, 1.5, 0]}},
@@ -25,9 +47,11 @@ def build():
                  children=[place("Ring", "Ring", [x, y, z], yaw)]) for i, (x, y, z, yaw) in enumerate(RINGS)]
     land = obj("Land", active=False, comps=[marker([0.2, 0.9, 0.3, 1])],
                children=[place("LandingSpot", "LandingSpot", STRIP)])
-    mission = ("The plane waits on the runway. Board it, push the throttle up to take off and fly through the "
-               "three rings on the way north, then bring it down on the far strip. You have 3 minutes.")
+    mission = ("The plane waits on the coast runway. Board it, push the throttle up to take off and fly north over "
+               "the sea through the three rings between the sea stacks, then bring it down on the island strip. "
+               "Keep off the water, the rocks and the masts, and ease the throttle back before you touch down. "
+               "You have 3 minutes.")
     poses = [[0, 0, 0, 0], PLANE_PARK + [0], [STRIP[0] + 14, 0, STRIP[2] + 10, 180]]
     return level_root(6, env, poses, [board] + rings + [land], mission, 180,
-                      stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"], extra=[plane])
-
+                      stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"],
+                      extra=[plane, hazards] + seas)
