@@ -82,6 +82,9 @@ TEST(AppOptions, UsageErrorsExitWithTwoAndShowTheUsage) {
       {{"--window", "-1280x720"}},
       {{"--window", "100x720"}},
       {{"--window", "1280x99999"}},
+      {{"--career"}},
+      {{"--career", "--autoplay", "--level", "3"}},
+      {{"--career", "--autoplay", "--scene", "MainMenu"}},
   };
   for (const auto& c : cases) {
     game::AppOptions o;
@@ -112,6 +115,27 @@ TEST(AppOptions, ValuesAreTaken) {
   ASSERT_EQ(Parse({"--headless"}, defaults, err), -1);
   EXPECT_EQ(defaults.windowWidth, 1280);
   EXPECT_EQ(defaults.windowHeight, 720);
+}
+
+// A career belongs to the bot from the first level: on a store that holds a
+// player's progress it would overwrite it, so it refuses to start and leaves
+// the file as it was.
+TEST(GameBinary, CareerRefusesAStoreWithProgress) {
+  auto dir = TempDir();
+  const auto store = dir / "s.json";
+  {
+    std::ofstream f(store);
+    f << R"({"version":1,"ints":{"Coins":25000,"UnlockLevels":2}})";
+  }
+  const std::string before = [&] {
+    std::ifstream f(store);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }();
+  ProcessResult r = RunGame("--headless --autoplay --career --store " + store.string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("fresh store"), std::string::npos) << r.output;
+  std::ifstream f(store);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), before);
 }
 
 TEST(GameBinary, HelpExitsWithZero) {

@@ -170,22 +170,20 @@ TEST(Missions, BotWinsTheFirstTwoMissionsFromAFreshStore) {
   }
 }
 
-// The later levels are short, but each can be finished: the bot collects
-// their pickups (by car and by plane on two of them) and the win pays that
-// level's reward.
+// Levels 2 to 4 can each be finished from a fresh store, and the win pays
+// that level's reward (levels 5 to 9 have tests of their own).
 TEST(Missions, EveryLaterLevelCanBeWon) {
   struct Case {
     int level, reward;
   };
-  const Case cases[] = {{2, 15000}, {3, 20000}, {4, 20000}, {5, 20000},
-                        {6, 20000}, {7, 25000}, {8, 25000}, {9, 35000}};
+  const Case cases[] = {{2, 15000}, {3, 20000}, {4, 20000}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level index " + std::to_string(c.level));
     GamePlayRun run(FreshDir() / "store.json");
     const std::string line = BotPlays(run, c.level);
     EXPECT_EQ(line.rfind("won", 0), 0u) << line;
     EXPECT_EQ(run.store.GetInt("Coins"), c.reward);
-    EXPECT_EQ(run.Shown("Canvas/WinDialog/Box/NextLevelBtn"), c.level != 9) << "the last level has no next one";
+    EXPECT_TRUE(run.Shown("Canvas/WinDialog/Box/NextLevelBtn"));
   }
 }
 
@@ -254,6 +252,9 @@ TEST(BotRoute, RefusesBadLinesWithTheirNumber) {
       {"fly 1 2\n", "r:1:"},
       {"drive 1 2 3 4\n", "r:1:"},
       {"# only a comment\n", "no steps"},
+      {"shoot\n", "r:1:"},
+      {"shoot Levels/G 0\n", "r:1:"},
+      {"goto until Canvas/D\n", "r:1:"},
   };
   for (const Case& c : cases) {
     BotRoute route;
@@ -288,6 +289,20 @@ TEST(BotRoute, RefusesBadLinesWithTheirNumber) {
   EXPECT_EQ(route.steps[4].kind, BotStep::Kind::FlyObject);
   EXPECT_EQ(route.steps[4].path, "Levels/Ring");
   EXPECT_FLOAT_EQ(route.steps[4].value, 2);
+
+  ASSERT_TRUE(route.Parse("shoot Levels/G\nshoot Levels/H 30\ngoto Levels/Door 0.5 until Canvas/D\ngoto 1 2 until Canvas/E\n",
+                          "r", error))
+      << error;
+  ASSERT_EQ(route.steps.size(), 4u);
+  EXPECT_EQ(route.steps[0].kind, BotStep::Kind::Shoot);
+  EXPECT_FLOAT_EQ(route.steps[0].value, 45);
+  EXPECT_FLOAT_EQ(route.steps[1].value, 30);
+  EXPECT_EQ(route.steps[2].kind, BotStep::Kind::GotoObject);
+  EXPECT_EQ(route.steps[2].path, "Levels/Door");
+  EXPECT_EQ(route.steps[2].until, "Canvas/D");
+  EXPECT_EQ(route.steps[3].kind, BotStep::Kind::GotoPoint);
+  EXPECT_FLOAT_EQ(route.steps[3].value, 1);
+  EXPECT_EQ(route.steps[3].until, "Canvas/E");
 }
 
 TEST(BotRoute, EveryLevelHasARouteThatReads) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GamePlayRun.h"
@@ -29,7 +30,7 @@ using namespace game;
 using apptest::FreshDir;
 using apptest::GamePlayRun;
 
-constexpr int kLevel = 7;  // a one-errand level, rebuilt here before it starts
+constexpr int kLevel = 7;  // a level emptied and rebuilt here before it starts
 
 GameObject& Place(GamePlayRun& run, GameObject& level, const char* templ, Vector3 at) {
   Ref<GameObject> v = run.engine.Instantiate(*run.engine.FindTemplate(templ), &level.transform());
@@ -53,10 +54,43 @@ void Door(GamePlayRun& run, GameObject& level, const char* name, GameObject& veh
   point.GetOutVehicle = *run.Find("Canvas/VehicleButtons/GetOutVehicle");
 }
 
+// Leaves only the level's first stage position, on a plain floor, with a
+// case 30 m ahead as its one objective. Children 0 and 1 keep their places:
+// the hub finds the stage positions as child 1.
+void EmptyLevel(GamePlayRun& run, GameObject& level) {
+  std::vector<GameObject*> gone;
+  Transform& root = level.transform();
+  for (Transform* c : root.children())
+    if (c != &root.GetChild(0) && c != &root.GetChild(1)) gone.push_back(&c->gameObject());
+  for (Transform* c : root.GetChild(0).children()) gone.push_back(&c->gameObject());
+  Transform& positions = root.GetChild(1);
+  for (Transform* p : positions.children())
+    if (p != &positions.GetChild(0)) gone.push_back(&p->gameObject());
+  for (GameObject* g : gone) {
+    g->transform().SetParent(nullptr, true);
+    g->SetActive(false);
+    Destroy(*g);
+  }
+  GameObject& floor = run.engine.CreateObject("Floor", &level.transform());
+  auto& box = floor.AddComponent<BoxCollider>();
+  box.size = {400, 1, 400};
+  box.center = {0, -0.5f, 0};
+  GameObject& objective = run.engine.CreateObject("Objective", &level.transform());
+  objective.SetActive(false);
+  Ref<GameObject> pickup = run.engine.Instantiate(*run.engine.FindTemplate("Briefcase"), &objective.transform());
+  pickup->SetName("Pickup");
+  pickup->transform().SetPosition({0, 0, 30});
+  auto& stages = level.GetComponent<LevelPlayer>()->levelPlayer;
+  stages.resize(1);
+  auto& chain = level.GetComponent<LevelObjectives>()->Objectives;
+  chain.assign(1, Ref<GameObject>(objective));
+}
+
 TEST(VehicleBot, BoardsDrivesFiresFliesLandsAndLeaves) {
   GamePlayRun run(FreshDir() / "store.json");
   ASSERT_TRUE(run.Load(kLevel).ok);
   GameObject& level = *run.Find("Levels/Level8");
+  EmptyLevel(run, level);
   GameObject& tank = Place(run, level, "Tank", {6, 0.4f, 8});
   GameObject& heli = Place(run, level, "Helicopter", {-8, 1.15f, 8});
   Door(run, level, "TankDoor", tank);

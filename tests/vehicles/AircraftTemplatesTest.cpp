@@ -4,7 +4,10 @@
 // the flight code reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AircraftFixtures.h"
+#include "combat/CarDamage.h"
 #include "mission/RingsCollect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneLoader.h"
@@ -46,6 +49,46 @@ TEST(AircraftTemplates, HelicopterClimbsAndComesBack) {
   EXPECT_LT(heli->transform().position().y, ground + 1) << "back on the ground";
   EXPECT_TRUE(heli->transform().position().isFinite());
   VirtualInput::ResetAll();
+}
+
+// The helicopter's gun and rockets dip below its nose, and their particles
+// deal damage by tag where they land: hovering 10 m up, both reach a car on
+// the ground about 45 m ahead.
+TEST(AircraftTemplates, HelicopterGunAndRocketsDamageACarAhead) {
+  struct Case {
+    const char* weapon;
+    KeyCode key;
+    float perHit;
+  };
+  const Case cases[] = {{"gun", KeyCode::LeftControl, 6}, {"rockets", KeyCode::LeftAlt, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weapon);
+    VirtualInput::ResetAll();
+    Input::ResetAll();
+    Log::SetEcho(false);
+    Engine engine;
+    SceneLoadResult r = LoadSceneFile(engine, std::string(GAME_SOURCE_DIR) + "/tests/data/aircraft/flight.json");
+    ASSERT_TRUE(r.ok) << r.error;
+    GameObject* heli = engine.FindByPath("Helicopter");
+    heli->GetComponent<Rigidbody>()->isKinematic = true;
+    heli->transform().SetPosition({0, 10, 0});
+    GameObject& car = engine.CreateObject("Car");
+    car.SetTag("car");
+    car.transform().SetPosition({0, 0, 48});
+    BoxCollider& box = car.AddComponent<BoxCollider>();
+    box.size = {3, 3, 4};
+    box.center = {0, 1.5f, 0};
+    CarDamage& damage = car.AddComponent<CarDamage>();
+    damage.health = 1000;
+    engine.Step(kFrame);
+    Input::SimulateKey(c.key, true);
+    const double end = engine.time() + 2.5;
+    while (engine.time() < end) engine.Step(kFrame);
+    Input::SimulateKey(c.key, false);
+    EXPECT_LE(damage.health, 1000 - 2 * c.perHit) << "several hits land";
+    EXPECT_EQ(std::fmod(1000 - damage.health, c.perHit), 0.0f) << "each hit costs the weapon's damage";
+  }
+  Input::ResetAll();
 }
 
 TEST(AircraftTemplates, PlaneSpotAndRingAreWired) {
