@@ -1,7 +1,7 @@
 // The run loop around the engine. Headless runs step a fixed 1/60 s per frame
 // so a test, a bot or a benchmark sees the same game every time; windowed
 // runs step real time, capped by the engine, and pace to the target frame
-// rate when vsync does not.
+// rate when vsync does not; a replayed recording steps the recorded times.
 #include "app/App.h"
 
 #include <signal.h>
@@ -25,6 +25,7 @@
 #include "platform/host/JavaHost.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputModule.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/Lifecycle.h"
 #include "platform/render/Screen.h"
@@ -48,6 +49,15 @@ void ForgetProcessState() {
   eng::Lifecycle::Reset();
   SendMsgAndroidUtil::ResetStatics();
   ReciveAndroidMsgUtil::ResetStatics();
+}
+
+// Where a replay keeps its progress when no --store is named: beside the
+// script, never in the player's own store, which the replay would overwrite
+// with the recorded one.
+std::string StorePath(const AppOptions& opt, const eng::InputScript& script) {
+  if (!opt.store.empty()) return opt.store;
+  if (script.setsStore()) return opt.inputScript + ".store.json";
+  return eng::Store::DefaultPath();
 }
 
 // Registered when the library loads, so NativeGame.run finds the game.
@@ -104,7 +114,24 @@ int RunGame(const AppOptions& opt) {
   // the first scene reads.
   engine.Module<eng::InputModule>();
 
-  eng::Store store(opt.store.empty() ? eng::Store::DefaultPath() : opt.store);
+  eng::InputScript script;
+  if (!opt.inputScript.empty()) {
+    std::string error;
+    if (!script.Load(opt.inputScript, error)) {
+      eng::Log::Error(error);
+      return 1;
+    }
+  }
+  eng::InputRecorder recorder;
+  if (!opt.record.empty()) {
+    std::string error;
+    if (!recorder.Open(opt.record, error)) {
+      eng::Log::Error(error);
+      return 1;
+    }
+  }
+
+  eng::Store store(StorePath(opt, script));
   eng::Store::SetCurrent(&store);
   if (opt.level >= 0) store.SetInt("CurrentLevel", opt.level);
   // A career is the bot's own from the first level: it would overwrite a
@@ -115,8 +142,6 @@ int RunGame(const AppOptions& opt) {
     eng::Store::SetCurrent(nullptr);
     return 1;
   }
-  // The player's music and sound switches hold from the first scene on.
-  SettingsPanel::ApplyStored();
 
   TraceWriter trace;
   // Every way out of the run, early or not, unhooks the trace, closes the
@@ -134,9 +159,6 @@ int RunGame(const AppOptions& opt) {
   } runEnd{store};
   if (!opt.trace.empty()) {
     if (!trace.Open(opt.trace)) return 1;
-    store.SetObserver([&trace](const std::string& what, const std::string& key, int value) {
-      trace.OnStore(what, key, value);
-    });
     eng::Log::SetListener([&trace](const eng::LogLine& l) { trace.OnLog(l.level == eng::LogLevel::Error, l.text); });
     eng::Host::SetObserver([&trace](const std::string& what, const std::string& target, const std::string& method,
                                     const std::string& text) { trace.OnHost(what, target, method, text); });
@@ -150,15 +172,6 @@ int RunGame(const AppOptions& opt) {
     return 1;
   }
 
-  eng::InputScript script;
-  if (!opt.inputScript.empty()) {
-    std::string error;
-    if (!script.Load(opt.inputScript, error)) {
-      eng::Log::Error(error);
-      return 1;
-    }
-  }
-
   eng::WindowOptions wo;
   wo.headless = opt.headless;
   if (opt.gles) wo.gles = true;
@@ -170,13 +183,27 @@ int RunGame(const AppOptions& opt) {
     eng::Log::Error("game: no window could be opened; run with --headless to play without one");
     return 1;
   }
+  // A recorded run starts where it did: its seed, store and screen. Store
+  // writes are traced from here on, as they are in the run that was recorded.
+  script.ApplySetup(engine);
+  if (!opt.trace.empty())
+    store.SetObserver([&trace](const std::string& what, const std::string& key, int value) {
+      trace.OnStore(what, key, value);
+    });
+  // The player's music and sound switches hold from the first scene on.
+  SettingsPanel::ApplyStored();
   if (!opt.inputScript.empty()) script.Attach(engine);
 
-  std::string first = opt.scene.empty() ? eng::SceneManager::SceneNameAt(0) : opt.scene;
-  if (opt.autoplay && opt.scene.empty()) first = "GamePlay";
+  std::string first = !opt.scene.empty() ? opt.scene : script.startScene();
+  if (first.empty()) first = opt.autoplay ? "GamePlay" : eng::SceneManager::SceneNameAt(0);
   if (first.empty()) {
     eng::Log::Error("game: the build list has no scenes");
     return 1;
+  }
+  if (!opt.record.empty()) {
+    std::uint32_t seed = opt.seed.value_or(eng::Engine::kDefaultSeed);
+    if (script.seed()) seed = *script.seed();
+    recorder.Attach(engine, {seed, first});
   }
   eng::SceneLoadResult loaded = eng::SceneManager::LoadSceneNow(first);
   if (!loaded.ok) {
@@ -217,6 +244,8 @@ int RunGame(const AppOptions& opt) {
       last = now;
       if (frame == 0) dt = fixedFrame;
     }
+    // A recorded run steps each frame as long as it was.
+    if (script.frameTime() > 0) dt = script.frameTime();
     engine.Step(dt);
     trace.WriteFrame(engine, eng::SceneManager::activeSceneName());
     if (eng::Application::quitRequested() || g_stopSignal != 0) break;
@@ -247,6 +276,7 @@ int RunGame(const AppOptions& opt) {
     if (opt.career && code == 0 && !Autoplay::won()) code = kExitCareerStopped;
   }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
+  recorder.Finish();
   return code;
 }
 

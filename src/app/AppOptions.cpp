@@ -34,6 +34,9 @@ int ParseOptions(int argc, char** argv, AppOptions& out, std::ostream& log, std:
   app.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   app.add_option("--input-script", out.inputScript, "Feed input from this file of timed steps")
       ->check(CLI::ExistingFile);
+  app.add_option("--record", out.record,
+                 "Write the run's input (keys, pointer, touches, pad) and frame times to this file, as an input "
+                 "script that replays the run with --input-script");
   app.add_option("--trace", out.trace, "Write one JSON state line per frame to this file");
   app.add_option("--screenshot", out.screenshot, "Save the last frame to this PNG file (needs a window)");
   app.add_option("--host", out.host,

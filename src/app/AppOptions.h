@@ -17,6 +17,7 @@ struct AppOptions {
   std::string store;        // empty: the user's data folder
   long frames = -1;         // -1: until the player quits
   std::string inputScript;
+  std::string record;       // write the run's input as a replayable input script
   std::string trace;
   std::string screenshot;
   std::string host;          // empty: "jni" inside a Java VM, else "none"

@@ -315,10 +315,10 @@ void AudioModule::UseSilentBackend(bool silent) {
     backend_.reset();  // one context at a time
     if (auto al = OpenAlBackend::Open()) {
       backend_ = std::move(al);
-      Log::Info("audio: OpenAL device opened");
+      Log::Device("audio: OpenAL device opened");
       return;
     }
-    Log::Info("audio: no sound device, using the silent backend");
+    Log::Device("audio: no sound device, using the silent backend");
   }
   backend_ = std::make_unique<SilentBackend>();
 }

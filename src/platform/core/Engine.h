@@ -162,6 +162,8 @@ class Engine {
   FrameEvents& events() { return events_; }
   std::mt19937& random() { return rng_; }
   void Seed(std::uint32_t seed) { rng_.seed(seed); }
+  // The seed of a new engine's generator.
+  static constexpr std::uint32_t kDefaultSeed = 12345;
 
   // Internal, used by GameObject/Component.
   void SetActive(GameObject& go, bool active);
@@ -260,7 +262,7 @@ class Engine {
   std::vector<GameObject*> batchRoots_;
 
   FrameEvents events_;
-  std::mt19937 rng_{12345};
+  std::mt19937 rng_{kDefaultSeed};
   Engine* previous_ = nullptr;
 };
 

@@ -31,7 +31,7 @@ void Write(LogLevel level, const std::string& text) {
   if (s.echo) {
     std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
   }
-  if (s.listener) s.listener(s.lines.back());
+  if (s.listener && level != LogLevel::Device) s.listener(s.lines.back());
 }
 // Length of the valid UTF-8 sequence at text[i], or 0.
 size_t Utf8Length(const std::string& text, size_t i) {
@@ -85,6 +85,7 @@ std::string Printable(const std::string& text) {
 
 void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
 void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+void Log::Device(const std::string& text) { Write(LogLevel::Device, text); }
 const std::vector<LogLine>& Log::Lines() { return State().lines; }
 void Log::Clear() {
   std::lock_guard<std::mutex> lock(State().mutex);

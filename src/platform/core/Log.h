@@ -1,7 +1,9 @@
 // The engine's log: info and error lines to standard error, and to a capture
 // that tests can read back. The game's own lines are written exactly as given,
-// so the capture stores them unadorned; the "info:"/"error:" prefix is only
-// added on standard error.
+// so the capture stores them unadorned; the "error:" prefix is only added on
+// standard error. Lines about this machine's devices (the renderer, the sound
+// output, game controllers) are kept from the listener, so a trace reads the
+// same on any machine, in a window or headless.
 #pragma once
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 namespace eng {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Error, Device };
 
 // Text from outside (a file, a host message, a path) made safe to quote in a
 // one-line message: control bytes become \n, \r, \t or \xNN, and bytes that
@@ -27,6 +29,8 @@ class Log {
  public:
   static void Info(const std::string& text);
   static void Error(const std::string& text);
+  // Echoed and captured like Info, never handed to the listener.
+  static void Device(const std::string& text);
 
   // Capture for tests: every line since the last Clear().
   static const std::vector<LogLine>& Lines();

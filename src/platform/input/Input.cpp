@@ -22,6 +22,22 @@ InputStateData& InputState() {
 
 void ResetInputState() { InputState() = InputStateData{}; }
 
+const std::vector<PadField>& PadFields() {
+  static const std::vector<PadField> fields = {
+      {"connected", nullptr, &PadState::connected},
+      {"leftX", &PadState::leftX, nullptr},         {"leftY", &PadState::leftY, nullptr},
+      {"rightX", &PadState::rightX, nullptr},       {"rightY", &PadState::rightY, nullptr},
+      {"leftTrigger", &PadState::leftTrigger, nullptr}, {"rightTrigger", &PadState::rightTrigger, nullptr},
+      {"a", nullptr, &PadState::a},                 {"b", nullptr, &PadState::b},
+      {"x", nullptr, &PadState::x},                 {"y", nullptr, &PadState::y},
+      {"leftShoulder", nullptr, &PadState::leftShoulder}, {"rightShoulder", nullptr, &PadState::rightShoulder},
+      {"start", nullptr, &PadState::start},         {"back", nullptr, &PadState::back},
+      {"dpadUp", nullptr, &PadState::dpadUp},       {"dpadDown", nullptr, &PadState::dpadDown},
+      {"dpadLeft", nullptr, &PadState::dpadLeft},   {"dpadRight", nullptr, &PadState::dpadRight},
+  };
+  return fields;
+}
+
 void SetDeviceKey(KeyCode key, bool down) {
   auto i = static_cast<size_t>(key);
   if (i == 0 || i >= static_cast<size_t>(kKeyCount)) return;
@@ -57,6 +73,10 @@ void SnapshotInput() {
       ++it;
     }
   }
+  // In finger order, so the order does not depend on the device's own ids.
+  std::stable_sort(s.frameTouches.begin(), s.frameTouches.end(),
+                   [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+  if (s.scriptPadSet) s.pad = s.scriptPad;
 }
 
 }  // namespace detail
@@ -288,6 +308,8 @@ void Input::ResetAll() {
   s.pendingScroll = s.frameScroll = 0;
   s.touches.clear();
   s.frameTouches.clear();
+  s.scriptPad = {};
+  s.scriptPadSet = false;
 }
 
 }  // namespace eng

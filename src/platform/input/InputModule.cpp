@@ -229,7 +229,7 @@ void HandleEvent(const SDL_Event& e) {
         } else {
           SdlState().pads[id] = c;
           const char* name = SDL_GameControllerName(c);
-          Log::Info(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
+          Log::Device(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
         }
       }
       break;
@@ -273,7 +273,7 @@ void PollSdl() {
     // Cursor settings made before the window opened take effect now.
     Application::ApplyToWindow();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      Log::Info(std::string("input: no game controller support: ") + SDL_GetError());
+      Log::Device(std::string("input: no game controller support: ") + SDL_GetError());
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);

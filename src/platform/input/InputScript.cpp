@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "platform/core/Application.h"
@@ -18,7 +20,9 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputModule.h"
+#include "platform/input/InputState.h"
 #include "platform/render/Screen.h"
+#include "platform/store/Store.h"
 
 namespace eng {
 namespace {
@@ -52,6 +56,49 @@ float Num(const std::string& s) {
 
 std::string UpDown(const std::string& s) {
   return s == "down" || s == "up" ? "" : "expected down or up, got \"" + s + "\"";
+}
+
+bool ParseWhole(const std::string& s, long long lo, long long hi, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && end == s.c_str() + s.size() && out >= lo && out <= hi;
+}
+
+std::string WholeArg(const std::string& s, long long lo, long long hi, const char* what) {
+  long long v;
+  return ParseWhole(s, lo, hi, v) ? ""
+                                  : std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                                        std::to_string(hi) + ", got \"" + s + "\"";
+}
+
+long long Whole(const std::string& s) {
+  long long v = 0;
+  ParseWhole(s, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), v);
+  return v;
+}
+
+std::string Numbers(const std::vector<std::string>& a, size_t from, const char* usage) {
+  for (size_t i = from; i < a.size(); ++i)
+    if (std::string e = NumberArg(a[i], "every coordinate"); !e.empty()) return std::string(usage) + ": " + e;
+  return "";
+}
+
+const detail::PadField* FindPadField(const std::string& name) {
+  for (const detail::PadField& f : detail::PadFields())
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+Touch::Phase PhaseOf(const std::string& s) {
+  return s == "began" ? Touch::Phase::Began : s == "moved" ? Touch::Phase::Moved : Touch::Phase::Ended;
+}
+
+// Verbs the script itself carries out (frame length, where the run starts):
+// they have no run function in the table.
+bool IsSetupVerb(const std::string& verb) {
+  return verb == "seed" || verb == "store" || verb == "storeclear" || verb == "scene";
 }
 
 // Releases queued by "tap", run at the start of the next frame.
@@ -118,6 +165,68 @@ std::map<std::string, Verb>& Verbs() {
                        [](const auto& a) { Input::SimulateAxis(a[0], Num(a[1])); }};
     v["quit"] = {[](const auto& a) { return Arity(a, 0, "quit with no arguments"); },
                  [](const auto&) { Application::Quit(); }};
+    v["pointer"] = {[](const auto& a) {
+                      std::string e = Arity(a, 4, "pointer X Y DX DY");
+                      return e.empty() ? Numbers(a, 0, "pointer") : e;
+                    },
+                    [](const auto& a) {
+                      auto& s = detail::InputState();
+                      s.pointer = {Num(a[0]), Num(a[1])};
+                      s.pendingDelta = s.pendingDelta + Vector2{Num(a[2]), Num(a[3])};
+                    }};
+    v["touch"] = {[](const auto& a) -> std::string {
+                    if (a.size() != 6) return "expected touch ID began|moved|ended X Y DX DY";
+                    if (std::string e = WholeArg(a[0], 0, 63, "ID"); !e.empty()) return e;
+                    if (a[1] != "began" && a[1] != "moved" && a[1] != "ended")
+                      return "expected began, moved or ended, got \"" + a[1] + "\"";
+                    return Numbers(a, 2, "touch");
+                  },
+                  [](const auto& a) {
+                    // Keyed by the finger id itself: a recorded finger replays as itself.
+                    const auto id = Whole(a[0]);
+                    Touch& t = detail::InputState().touches[id];
+                    t.fingerId = static_cast<int>(id);
+                    t.position = {Num(a[2]), Num(a[3])};
+                    t.deltaPosition = {Num(a[4]), Num(a[5])};
+                    t.phase = PhaseOf(a[1]);
+                  }};
+    v["pad"] = {[](const auto& a) -> std::string {
+                  if (a.size() != 2) return "expected pad FIELD VALUE";
+                  if (!FindPadField(a[0])) return "unknown game controller field \"" + a[0] + "\"";
+                  return NumberArg(a[1], "VALUE");
+                },
+                [](const auto& a) {
+                  auto& s = detail::InputState();
+                  const detail::PadField* f = FindPadField(a[0]);
+                  if (f->axis) s.scriptPad.*(f->axis) = std::clamp(Num(a[1]), -1.0f, 1.0f);
+                  else s.scriptPad.*(f->button) = Num(a[1]) != 0;
+                  s.scriptPadSet = true;
+                }};
+    v["screen"] = {[](const auto& a) -> std::string {
+                     if (a.size() != 2) return "expected screen W H";
+                     std::string e = WholeArg(a[0], 1, 16384, "W");
+                     return e.empty() ? WholeArg(a[1], 1, 16384, "H") : e;
+                   },
+                   [](const auto& a) {
+                     if (Application::isHeadless()) Screen::SetSize(static_cast<int>(Whole(a[0])), static_cast<int>(Whole(a[1])));
+                   }};
+    v["frametime"] = {[](const auto& a) -> std::string {
+                        if (a.size() != 1) return "expected frametime SECONDS";
+                        double d;
+                        if (!ParseNumber(a[0], d) || d <= 0 || d > 1) return "SECONDS must be above 0 and at most 1";
+                        return "";
+                      },
+                      nullptr};
+    v["seed"] = {[](const auto& a) { return a.size() == 1 ? WholeArg(a[0], 0, 4294967295LL, "N") : "expected seed N"; },
+                 nullptr};
+    v["storeclear"] = {[](const auto& a) { return Arity(a, 0, "storeclear with no arguments"); }, nullptr};
+    v["store"] = {[](const auto& a) -> std::string {
+                    if (a.size() != 2 || a[0].empty()) return "expected store KEY VALUE";
+                    return WholeArg(a[1], std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max(), "VALUE");
+                  },
+                  nullptr};
+    v["scene"] = {[](const auto& a) { return a.size() == 1 && !a[0].empty() ? "" : "expected scene NAME"; }, nullptr};
     return v;
   }();
   return verbs;
@@ -172,6 +281,7 @@ struct ScriptReader {
     std::vector<std::string> args(words.begin() + 2, words.end());
     if (std::string why = it->second.check ? it->second.check(args) : ""; !why.empty())
       return Fail(words[1] + ": " + why);
+    if (IsSetupVerb(words[1]) && t != 0) return Fail(words[1] + ": only at time 0 (it says where the run starts)");
     if (packed.size() > UINT32_MAX - kMaxLineBytes) return Fail("input script too large");
     steps.push_back({t, &it->second, static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(args.size())});
     for (const std::string& a : args) {
@@ -190,6 +300,15 @@ struct InputScript::Impl {
   size_t next = 0;
   double start = 0;  // unscaled engine time when attached: frame k after it is at k * dt
   Engine* engine = nullptr;
+  double frameTime = 0;
+
+  // The steps of one verb, in order.
+  template <class F>
+  void Each(const char* verb, F f) const {
+    const Verb* v = &Verbs().at(verb);
+    for (const Step& st : steps)
+      if (st.verb == v) f(st, Unpack(packed, st));
+  }
 
   void Fire(double now) {
     auto taps = std::move(PendingTaps());
@@ -198,7 +317,8 @@ struct InputScript::Impl {
     double t = now - start;
     while (next < steps.size() && steps[next].time <= t + 1e-6) {
       const Step& s = steps[next++];
-      if (s.verb->run) s.verb->run(Unpack(packed, s));
+      if (s.verb == &Verbs().at("frametime")) frameTime = std::strtod(Unpack(packed, s)[0].c_str(), nullptr);
+      else if (s.verb->run) s.verb->run(Unpack(packed, s));
     }
   }
 };
@@ -212,6 +332,7 @@ void TakeSteps(InputScript::Impl& impl, ScriptReader& reader) {
   impl.steps.shrink_to_fit();  // a long script's growth slack is as big as a tenth of it
   impl.packed.shrink_to_fit();
   impl.next = 0;
+  impl.frameTime = 0;
 }
 
 class ScriptModule : public EngineModule {
@@ -313,6 +434,41 @@ bool InputScript::LoadText(const std::string& text, const std::string& name, std
   error.clear();
   return true;
 }
+
+void InputScript::ApplySetup(Engine& engine) {
+  Store* store = Store::Current();
+  for (const Step& st : impl_->steps) {
+    if (st.time != 0) break;
+    std::vector<std::string> a = Unpack(impl_->packed, st);
+    if (st.verb == &Verbs().at("seed")) engine.Seed(static_cast<std::uint32_t>(Whole(a[0])));
+    else if (st.verb == &Verbs().at("storeclear") && store) store->DeleteAll();
+    else if (st.verb == &Verbs().at("store") && store) store->SetInt(a[0], static_cast<int>(Whole(a[1])));
+    else if (st.verb == &Verbs().at("screen")) st.verb->run(a);
+  }
+}
+
+std::string InputScript::startScene() const {
+  std::string scene;
+  impl_->Each("scene", [&](const Step&, const std::vector<std::string>& a) { scene = a[0]; });
+  return scene;
+}
+
+std::optional<std::uint32_t> InputScript::seed() const {
+  std::optional<std::uint32_t> seed;
+  impl_->Each("seed", [&](const Step&, const std::vector<std::string>& a) {
+    if (!seed) seed = static_cast<std::uint32_t>(Whole(a[0]));
+  });
+  return seed;
+}
+
+bool InputScript::setsStore() const {
+  bool sets = false;
+  impl_->Each("store", [&](const Step&, const std::vector<std::string>&) { sets = true; });
+  impl_->Each("storeclear", [&](const Step&, const std::vector<std::string>&) { sets = true; });
+  return sets;
+}
+
+double InputScript::frameTime() const { return impl_->frameTime; }
 
 void InputScript::Attach(Engine& engine) {
   Detach();

@@ -29,6 +29,14 @@ struct PadState {
   bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
 };
 
+// The controller's fields by the names input scripts give them.
+struct PadField {
+  const char* name;
+  float PadState::*axis;   // or
+  bool PadState::*button;
+};
+const std::vector<PadField>& PadFields();
+
 struct VButton {
   bool screen = false;  // on-screen / script source is holding it
   bool latch = false;   // went down since the last snapshot
@@ -45,8 +53,11 @@ struct InputStateData {
   std::map<std::string, float> simulatedAxes;
   // Touches by finger id.
   std::map<long long, Touch> touches;
-  std::vector<Touch> frameTouches;
+  std::vector<Touch> frameTouches;  // by finger id
   PadState pad;
+  // A game controller fed by an input script; while set it stands in for the device.
+  PadState scriptPad;
+  bool scriptPadSet = false;
 
   // Engine buttons held by on-screen controls, by button name.
   std::map<std::string, VButton> screenButtons;

@@ -155,7 +155,7 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    Log::Info(std::string("render: ") + (renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?"));
+    Log::Device(std::string("render: ") + (renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?"));
     OnResized();
   }
   engine.Module<Renderer>();
