@@ -63,7 +63,7 @@ def player_positions(poses):
 # level module may pass its own to level_root.
 AMBIENCE = {1: "amb_sea", 2: "amb_wind", 3: "amb_birds", 4: "amb_engines", 5: "amb_engines",
             6: "amb_wind", 7: "amb_wind", 8: "amb_engines", 9: "amb_birds", 10: "amb_sea"}
-AMBIENCE_VOLUME = {"amb_wind": 0.45, "amb_sea": 0.5, "amb_birds": 0.5, "amb_engines": 0.4}
+AMBIENCE_VOLUME = {"amb_wind": 0.18, "amb_sea": 0.18, "amb_birds": 0.22, "amb_engines": 0.18}
 def ambience(clip):
     # A world sound: it waits with the world while time is stopped.
     return obj("Ambience", comps=[{"class": "AudioSource", "fields": {

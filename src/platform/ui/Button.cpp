@@ -13,6 +13,11 @@ namespace eng {
 
 ENG_COMPONENT(Button, 0);
 
+namespace {
+// A click is short and sharp: at full gain its peak stands over a gunshot's.
+constexpr float kClickVolume = 0.7f;
+}  // namespace
+
 void Button::Reflect(ClassBuilder<Button>& b) {
   b.Field("interactable", &Button::interactable);
   b.Field("pressedTint", &Button::pressedTint);
@@ -35,7 +40,7 @@ void Button::Click() {
   InvokeUIBindings(onClick, gameObject(), "onClick");
   auto listeners = listeners_;
   for (auto& l : listeners) gameObject().engine().SafeCall(*this, "onClick", [&] { l(); });
-  gameObject().engine().Module<AudioModule>().PlayInterface(ClipLibrary::Get("click"));
+  gameObject().engine().Module<AudioModule>().PlayInterface(ClipLibrary::Get("click"), kClickVolume);
 }
 
 Color Button::currentTint() const {
