@@ -226,7 +226,8 @@ class OpenAlBackend : public AudioBackend {
   void RenderSource(AudioSource& src) {
     Voices& v = voices_[&src];
     float gain = src.effectiveVolume();
-    bool held = src.held();
+    // The app in the background holds every voice where it is.
+    bool held = src.held() || AudioListener::pause();
     if (!src.mainPlaying() || !src.clip) {
       StopSource(v.main);
       v.serial = src.playSerial();
@@ -271,12 +272,13 @@ class OpenAlBackend : public AudioBackend {
         s = it->second;
         interface_.erase(it);
       } else if (ALuint buffer = BufferFor(voice.clip, false)) {
-        s = StartVoice(buffer, static_cast<float>(voice.position), false);
+        s = StartVoice(buffer, static_cast<float>(voice.position), AudioListener::pause());
         alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
       } else {
         continue;
       }
       alSourcef(s, AL_GAIN, groupGain * std::clamp(voice.volumeScale, 0.0f, 1.0f));
+      Hold(s, AudioListener::pause());
       keep[voice.id] = s;
     }
     for (auto& [id, s] : interface_) StopSource(s);
