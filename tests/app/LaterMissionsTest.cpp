@@ -16,6 +16,7 @@
 #include "mission/LevelObjectives.h"
 #include "mission/Timer.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/store/Store.h"
 #include "ui/UIManager1.h"
 
@@ -208,6 +209,36 @@ TEST(LaterMissions, FinalePlaneOpensOnlyAfterAPaidRepair) {
       EXPECT_EQ(GameManager::instance->objCount, 2) << "boarding completes its objective";
     }
     EXPECT_EQ(f.run.store.GetInt("Coins"), c.coinsAfter);
+  }
+}
+
+// In both helicopter missions the on-screen SIGHT button looks through the
+// camera under the helicopter's nose and CHASE goes back to the follow camera.
+TEST(LaterMissions, HelicopterSightButtonsSwitchTheView) {
+  for (int level : {7, 8}) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    GamePlayRun run(FreshDir() / "store.json");
+    ASSERT_TRUE(run.Load(level).ok);
+    run.StartMission();
+    const std::string root = "Levels/Level" + std::to_string(level + 1);
+    GameObject& heli = *run.Find(root + "/Helicopter");
+    // Into the helicopter through its own door (on the rescue, as if the
+    // car had been driven already).
+    if (level == 8) GameManager::instance->activePlayerCount = 1;
+    GameObject& character = *run.Find("player/PlayerCharacter");
+    const Vector3 door = run.Find(root + "/BoardHeli")->transform().position();
+    run.Find(root + "/BoardHeli")->SetActive(true);
+    character.transform().SetPosition({door.x, 0.3f, door.z});
+    run.Frames(6);
+    run.Click("Canvas/VehicleButtons/GetInVehicle");
+    ASSERT_EQ(GameManager::instance->activePlayer.get(), &heli);
+    Camera* gunCam = heli.transform().Find("GunCam")->gameObject().GetComponent<Camera>().get();
+    Camera* chase = run.Find("Main Camera")->GetComponent<Camera>().get();
+    EXPECT_EQ(Camera::main(), chase);
+    run.Click("Canvas/HeliControls/SightViewBtn");
+    EXPECT_EQ(Camera::main(), gunCam);
+    run.Click("Canvas/HeliControls/ChaseViewBtn");
+    EXPECT_EQ(Camera::main(), chase);
   }
 }
 

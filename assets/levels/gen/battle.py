@@ -120,3 +120,10 @@ def sandbags(name, x, z, length=4, yaw=0):
 
 def wall(name, x, z, length, h=3, mat="Concrete", yaw=0, thick=0.5):
     return box(name, [x, h / 2, z], [thick, h, length], mat, rot=[0, yaw, 0])
+
+def gun_view(level):
+    """The helicopter's gun sight: the on-screen SIGHT and CHASE buttons switch
+    between the follow camera and the camera under the helicopter's nose,
+    which looks down the line the guns dip along."""
+    return obj("GunView", comps=[{"class": "cameraswitch", "fields": {
+        "cams": ["@/Main Camera|Camera", "@/Levels/%s/Helicopter/GunCam|Camera" % level]}}])

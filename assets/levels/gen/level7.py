@@ -68,4 +68,4 @@ def build():
                "last ring and set down on the landing zone by the mill. You have 4 minutes.")
     poses = [[0, 0, 0, 0], PAD + [0]]
     return level_root(8, env, poses, [board, rings[0], rings[1], convoy, rings[2], land], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards])
+                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards, gun_view(LEVEL)])

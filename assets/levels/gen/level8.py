@@ -56,4 +56,4 @@ def build():
                "north-east. You have 5 minutes.")
     poses = [[0, 0, 0, 0], CAR_PARK + [0], HELI_PAD + [-90]]
     return level_root(9, env, poses, [get_car, drive, guards, prisoners, board, extract], mission, 300,
-                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli])
+                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli, gun_view(LEVEL)])
