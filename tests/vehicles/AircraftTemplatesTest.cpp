@@ -10,6 +10,7 @@
 #include "combat/CarDamage.h"
 #include "mission/RingsCollect.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/TouchStick.h"
@@ -89,6 +90,29 @@ TEST(AircraftTemplates, HelicopterGunAndRocketsDamageACarAhead) {
     EXPECT_EQ(std::fmod(1000 - damage.health, c.perHit), 0.0f) << "each hit costs the weapon's damage";
   }
   Input::ResetAll();
+}
+
+// Key 9 repaints the plane: its fuselage cycles through three schemes, the
+// first press moving on from the one it starts in.
+TEST(AircraftTemplates, PlanePaintCyclesOnKeyNine) {
+  Log::SetEcho(false);
+  Input::ResetAll();
+  Engine engine;
+  SceneLoadResult r = LoadSceneFile(engine, std::string(GAME_SOURCE_DIR) + "/tests/data/aircraft/flight.json");
+  ASSERT_TRUE(r.ok) << r.error;
+  Ref<GameObject> plane = engine.Instantiate(*engine.FindTemplate("Plane"));
+  MeshRenderer& paint = plane->transform().Find("Body/Fuselage")->gameObject().GetComponent<MeshRenderer>().Checked();
+  std::vector<MaterialPtr> seen{paint.sharedMaterial()};
+  for (int press = 0; press < 3; ++press) {
+    Input::SimulateKey(KeyCode::Alpha9, true);
+    engine.Step(kFrame);
+    Input::SimulateKey(KeyCode::Alpha9, false);
+    engine.Step(kFrame);
+    seen.push_back(paint.sharedMaterial());
+  }
+  EXPECT_NE(seen[1], seen[0]);
+  EXPECT_NE(seen[2], seen[1]);
+  EXPECT_EQ(seen[3], seen[0]) << "three schemes, then round again";
 }
 
 TEST(AircraftTemplates, PlaneSpotAndRingAreWired) {
