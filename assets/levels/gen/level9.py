@@ -25,7 +25,7 @@ def scenery():
            house("BurntHangar", -16, 110, 12, 14, 6, "DarkMetal", "Black", yaw=90),
            house("Tower", -10, 140, 4, 4, 8, "Concrete"),
            crate("RepairCrate1", 15, 98), crate("RepairCrate2", 16.2, 99.2, 1, 25), crate("RepairCrate3", 15.5, 98.6, 0.9, 10, 1.2),
-           barrel("Oil1", 4, 98, "Black"), barrel("Oil2", 4.8, 99, "Black"),
+           barrel("Oil1", 17, 112, "Black"), barrel("Oil2", 17.8, 113, "Black"),
            # The way there: a ruined village by the road.
            house("RuinA", -14, 20, 6, 5, 2.4, "Brick"), house("RuinB", 14, 30, 7, 5, 2.2, "Concrete"),
            house("RuinC", -16, 60, 6, 5, 2.6, "Brick"),
