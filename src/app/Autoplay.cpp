@@ -833,7 +833,14 @@ struct Bot {
         Axis("Vertical", dist > st.value + 4 ? 1.0f : 0.0f);
         const float tolerance = std::max(1.2f, std::atan2(0.35f, dist) * kDeg);
         const bool on = AimAt(AimPoint(*t), firing ? tolerance * 2 : tolerance);
-        Fire(on);
+        if (st.missile) {
+          // A press is a down edge: tap the missile button on alternate
+          // frames while on target; its own reload spaces the shots.
+          fireToggle = on && !fireToggle;
+          Hold("FireMissile", fireToggle);
+        } else {
+          Fire(on);
+        }
         return;
       }
       default:

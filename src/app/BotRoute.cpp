@@ -75,6 +75,10 @@ bool BotRoute::Parse(const std::string& text, const std::string& name, std::stri
       st.kind = BotStep::Kind::Aim;
       st.value = w[1] == "on" ? 1.0f : 0.0f;
     } else if (verb == "kill" || verb == "touch") {
+      if (verb == "kill" && w.size() >= 3 && w.back() == "missile") {
+        st.missile = true;
+        w.pop_back();
+      }
       if (w.size() < 2 || w.size() > 3) return fail(verb + " takes a GROUP path and optionally a number");
       st.kind = verb == "kill" ? BotStep::Kind::Kill : BotStep::Kind::Touch;
       st.path = w[1];

@@ -16,7 +16,9 @@ namespace game {
 //                          either form may end "until PATH": done as soon as
 //                          that object shows (a dialog that opens on the way)
 //   aim on|off             switch aim mode with the on-screen toggle
-//   kill GROUP [RANGE]     shoot every target of a group, closing in to RANGE
+//   kill GROUP [RANGE] [missile]
+//                          shoot every target of a group, closing in to RANGE;
+//                          with "missile", by the missile button (bazooka)
 //   touch GROUP [RADIUS]   walk into every target of a group (rescues)
 //   look YAW               turn the aim camera to a world heading (degrees)
 //   wait SECONDS           stand still for that much game time
@@ -50,6 +52,7 @@ struct BotStep {
   float value = 0;           // radius, range, seconds, heading, throttle, height; 1/0 for Aim; 1 rocket for Fire
   bool optional = false;
   std::string until;         // Goto: done once this object shows
+  bool missile = false;      // Kill: by missiles rather than the gun
   int line = 0;
 };
 

@@ -8,6 +8,7 @@
 namespace game {
 
 void CarDamage::ReduceCarHealth(float damage) {
+  if (!Pierces(damage)) return;
   health -= damage;
   if (health > 0) return;
   health = 0;
@@ -26,6 +27,7 @@ void CarDamage::Reflect(eng::ClassBuilder<CarDamage>& b) {
       .Field("blast", &CarDamage::blast)
       .Field("CarDamagedMesh", &CarDamage::CarDamagedMesh)
       .Field("dead", &CarDamage::dead)
+      .Field("armour", &CarDamage::armour)
       .Op("ReduceCarHealth", &CarDamage::ReduceCarHealth);
 }
 

@@ -49,6 +49,8 @@ void CombatHud::ReportHit(eng::GameObject& target, bool hurtsContainers) {
   if (soldier) {
     dead = soldier->enemyDead;
   } else if (wreck) {
+    // Gunfire never gets through armour (missiles are what it is for).
+    if (hurtsContainers && wreck->armour > 0 && !wreck->dead) return;
     dead = wreck->dead;
     notice = "TARGET DESTROYED";
   } else {

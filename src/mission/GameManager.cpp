@@ -18,6 +18,7 @@
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+#include "ui/CoinStore.h"
 #include "ui/UIManager1.h"
 #include "vehicles/CameraSmoothFollow.h"
 #include "vehicles/HeliController.h"
@@ -99,6 +100,9 @@ void GameManager::Start() {
     WriteInt("CurrentLevel", 0);
   }
   eng::MiniMap::SetTargetProvider([] { return instance ? instance->activePlayer.get() : nullptr; });
+  // A bazooka paid for in a run that ended before it was handed over is
+  // handed over now, before any pickup reads the key.
+  CoinStore::SettlePendingPurchase();
   SetLevel(currentLevel);
   SetPlayer();
   SetControls();

@@ -35,4 +35,12 @@ void CoinStore::AddCoins(int num) {
   Save();
 }
 
+void CoinStore::SettlePendingPurchase() {
+  eng::Store* s = eng::Store::Current();
+  if (!s || !s->HasKey(keys::BazookaPurchasePending)) return;
+  if (s->GetInt(keys::BazookaPurchasePending) == 1) s->SetInt(keys::BazookaUpgraded, 1);
+  s->DeleteKey(keys::BazookaPurchasePending);
+  s->RequestSave();
+}
+
 }  // namespace game

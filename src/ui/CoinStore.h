@@ -18,6 +18,10 @@ inline constexpr const char* gunLevel = "gunLevel";
 inline constexpr const char* showHelp = "showHelp";
 inline constexpr const char* GameStarted = "GameStarted";
 inline constexpr const char* IsFirstTime = "IsFirstTime";
+// 1 from the press that pays for the bazooka until the purchase takes effect
+// 4 s later; a run that ends in between (a kill, a restart) leaves it for the
+// next mission start or level selection to grant.
+inline constexpr const char* BazookaPurchasePending = "BazookaPurchasePending";
 // The settings switches, 1 when switched off: a fresh store reads 0, all on.
 inline constexpr const char* MusicOff = "MusicOff";
 inline constexpr const char* SoundOff = "SoundOff";
@@ -43,6 +47,9 @@ class CoinStore {
   // the screen that made it, and it is also what a reward arriving with no
   // level selection registered grants.
   static void AddCoins(int num);
+
+  // A bazooka paid for but not yet granted becomes "BazookaUpgraded" 1, saved.
+  static void SettlePendingPurchase();
 };
 
 }  // namespace game

@@ -37,6 +37,7 @@ void LevelSelection::Awake() {
 
 void LevelSelection::Start() {
   myAudio = GetComponent<eng::AudioSource>();
+  CoinStore::SettlePendingPurchase();
   coinsText->text = "$ : " + std::to_string(CoinStore::Get(keys::Coins));
   unlocklevels = CoinStore::Get(keys::UnlockLevels);
   // A mark beyond the list (a store edited by hand) opens what exists.

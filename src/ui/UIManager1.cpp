@@ -263,9 +263,13 @@ void UIManager1::UnlockBazooka() {
     Invoke("CallGameOver", kLoseDelay);
     return;
   }
-  // Paid now, saved with the bazooka itself: a phone killed between the two
-  // must not keep the coins spent and the weapon not given.
+  // Paid and saved now, with a note that the bazooka is owed: a run that
+  // ends before it is granted (a kill, a restart) leaves the note for the
+  // next mission start to turn into the bazooka, so the coins are never
+  // spent for nothing.
   CoinStore::Set(keys::Coins, coins - kBazookaPrice);
+  CoinStore::Set(keys::BazookaPurchasePending, 1);
+  CoinStore::Save();
   BuyBtn->SetActive(false);
   DontBuyBtn->SetActive(false);
   Invoke("BazookaUnlocked", kPurchaseDelay);
@@ -274,6 +278,7 @@ void UIManager1::UnlockBazooka() {
 void UIManager1::BazookaUnlocked() {
   SetActive(buyBazookaDialog, false);
   CoinStore::Set(keys::BazookaUpgraded, 1);
+  CoinStore::SettlePendingPurchase();
   CoinStore::Save();
 }
 

@@ -60,7 +60,7 @@ TEST(DesktopKeys, AKeyDoesOnlyWhatTheScreenOffers) {
     std::function<void(World&)> check;
   };
   const Case cases[] = {
-      {"E 11 m from the car does not board", 3, false, [](World&) {}, KeyCode::E, 0,
+      {"E 14 m from the car does not board", 3, false, [](World&) {}, KeyCode::E, 0,
        [](World& w) {
          EXPECT_EQ(w.gm().activePlayer.get(), &w.Character());
          EXPECT_EQ(w.gm().objCount, 0);
@@ -79,12 +79,13 @@ TEST(DesktopKeys, AKeyDoesOnlyWhatTheScreenOffers) {
        KeyCode::E, 0,
        [](World& w) {
          EXPECT_EQ(w.gm().activePlayer.get(), &w.Car());
-         EXPECT_EQ(w.gm().objCount, 1) << "the briefcase objective is still to do";
+         EXPECT_EQ(w.gm().objCount, 1) << "the first checkpoint is still to do";
          EXPECT_FALSE(Log::Contains("No Player"));
        }},
       {"W on foot walks and leaves the parked car", 3, false, [](World&) {}, KeyCode::W, 1.5,
        [](World& w) {
-         EXPECT_LT(Vector3::Distance(w.Car().transform().position(), {4, 0.25f, 10}), 0.3f);
+         const Vector3 parked = w.run.Find("Levels/Level4/PlayerPositions/Pos1")->transform().position();
+         EXPECT_LT(Vector3::Distance(w.Car().transform().position(), parked), 0.3f);
          EXPECT_GT(w.Character().transform().position().z, 0.8f) << "the stick took the key";
        }},
       {"Q outside aim mode fires no missile", 0, true, [](World&) {}, KeyCode::Q, 0,

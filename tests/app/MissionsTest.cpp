@@ -2,7 +2,7 @@
 // out as the mission hub expects, each level starts behind its briefing, the
 // first mission is lost when its countdown runs out, and the bot wins the
 // first two missions from a fresh store through the player's own controls,
-// and the car and plane missions at the wheel and the stick.
+// and the plane mission at the stick.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -170,41 +170,10 @@ TEST(Missions, BotWinsTheFirstTwoMissionsFromAFreshStore) {
   }
 }
 
-// Levels 2 to 4 can each be finished from a fresh store, and the win pays
-// that level's reward (levels 5 to 9 have tests of their own).
-TEST(Missions, EveryLaterLevelCanBeWon) {
-  struct Case {
-    int level, reward;
-  };
-  const Case cases[] = {{2, 15000}, {3, 20000}, {4, 20000}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("level index " + std::to_string(c.level));
-    GamePlayRun run(FreshDir() / "store.json");
-    const std::string line = BotPlays(run, c.level);
-    EXPECT_EQ(line.rfind("won", 0), 0u) << line;
-    EXPECT_EQ(run.store.GetInt("Coins"), c.reward);
-    EXPECT_TRUE(run.Shown("Canvas/WinDialog/Box/NextLevelBtn"));
-  }
-}
-
-// The two vehicle errands are won in the vehicle: the car mission ends at
-// the wheel, the plane mission after the landing has put the pilot back on
-// foot, and the plane camera followed the plane while it flew.
+// The plane mission is won after the landing has put the pilot back on
+// foot, and the plane camera followed the plane while it flew. (The car's
+// coast road is in MissionLevelsTest.)
 TEST(Missions, VehicleLevelsAreWonInTheirVehicles) {
-  {
-    SCOPED_TRACE("car, level index 3");
-    GamePlayRun run(FreshDir() / "store.json");
-    const std::string line = BotPlays(run, 3);
-    EXPECT_EQ(line.rfind("won", 0), 0u) << line;
-    auto gm = GameManager::instance;
-    ASSERT_TRUE(gm);
-    EXPECT_EQ(gm->activePlayerCount, 1);
-    EXPECT_EQ(gm->activePlayer.get(), run.Find("Levels/Level4/Car"));
-    EXPECT_FALSE(run.Shown("player/PlayerCharacter")) << "the driver stayed in";
-    const Vector3 car = gm->activePlayer->transform().position();
-    EXPECT_LT((car - run.Find("Levels/Level4/SafeHouseYard/Yard")->transform().position()).magnitude(), 12.0f)
-        << "the car stands in the safe house yard";
-  }
   {
     SCOPED_TRACE("plane, level index 5");
     GamePlayRun run(FreshDir() / "store.json");

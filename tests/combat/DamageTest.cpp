@@ -10,7 +10,7 @@
 namespace combattest {
 namespace {
 
-enum class Receiver { None, Enemy, Car, Player };
+enum class Receiver { None, Enemy, Car, ArmouredCar, Player };
 
 struct Target {
   GameObject* object = nullptr;
@@ -39,11 +39,12 @@ Target MakeTarget(CombatWorld& w, const std::string& tag, Receiver r) {
     t.enemy->bullet = w.ShotTemplate();
     t.enemy->bulletSpawnLocation = go.transform();
   }
-  if (r == Receiver::Car) {
+  if (r == Receiver::Car || r == Receiver::ArmouredCar) {
     GameObject& mesh = w.Child("Body", go);
     mesh.AddComponent<MeshRenderer>();
     t.car = &go.AddComponent<CarDamage>();
     t.car->blast = w.engine.CreateTemplate("Blast");
+    if (r == Receiver::ArmouredCar) t.car->armour = 50;
   }
   t.object = &go;
   return t;
@@ -66,7 +67,7 @@ TEST(BulletDamage, GunHitsDamageByTag) {
   const TagCase cases[] = {
       {"Enemy", Receiver::Enemy, 7}, {"car", Receiver::Car, 7},    {"container", Receiver::Car, 7},
       {"Untagged", Receiver::Car, 0}, {"Enemy", Receiver::Car, 0}, {"car", Receiver::Enemy, 0},
-      {"Player", Receiver::Player, 0},
+      {"Player", Receiver::Player, 0}, {"car", Receiver::ArmouredCar, 0},
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.tag);
@@ -120,7 +121,7 @@ TEST(BulletDamage, ParticlesHittingTogetherCostDamageOnceAndShowTheEffect) {
 TEST(MissileDamage, MissilesDamageByTagButSpareContainers) {
   const TagCase cases[] = {
       {"Enemy", Receiver::Enemy, 100}, {"car", Receiver::Car, 100},   {"container", Receiver::Car, 0},
-      {"Player", Receiver::Player, 100}, {"Untagged", Receiver::Car, 0},
+      {"Player", Receiver::Player, 100}, {"Untagged", Receiver::Car, 0}, {"car", Receiver::ArmouredCar, 100},
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.tag);

@@ -215,7 +215,7 @@ TEST(PlayerHits, TheGunShowsAMarkerPerHitAndAKillNoticeOnce) {
 
 // A marker only where the weapon deals damage (the damage table by tag).
 TEST(PlayerHits, TheMarkerShowsOnlyWhereTheShotHurts) {
-  enum class Kind { Soldier, Gunner, Car, Container, Wall };
+  enum class Kind { Soldier, Gunner, Car, ArmouredCar, Container, Wall };
   struct Case {
     const char* what;
     Kind kind;
@@ -227,6 +227,7 @@ TEST(PlayerHits, TheMarkerShowsOnlyWhereTheShotHurts) {
       {"gun on a car", Kind::Car, false, true},           {"missile on a car", Kind::Car, true, true},
       {"gun on a container", Kind::Container, false, true}, {"missile on a container", Kind::Container, true, false},
       {"gun on a gun post", Kind::Gunner, false, false},  {"gun on a wall", Kind::Wall, false, false},
+      {"gun on armour", Kind::ArmouredCar, false, false}, {"missile on armour", Kind::ArmouredCar, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,6 +249,11 @@ TEST(PlayerHits, TheMarkerShowsOnlyWhereTheShotHurts) {
     } else if (c.kind == Kind::Car || c.kind == Kind::Container) {
       target.SetTag(c.kind == Kind::Car ? "car" : "container");
       target.AddComponent<CarDamage>().health = 1000;
+    } else if (c.kind == Kind::ArmouredCar) {
+      target.SetTag("car");
+      auto& armour = target.AddComponent<CarDamage>();
+      armour.health = 1000;
+      armour.armour = 50;
     }
     if (c.byMissile) {
       GameObject& missile = w.engine.CreateObject("Missile");

@@ -3,6 +3,7 @@
 // cameras move (or stay) under pointer drags, zoom and obstruction.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,15 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "scene/AutoRotate.h"
 #include "scene/DragMouseOrbit.h"
+#include "scene/LevelLook.h"
 #include "scene/MOrbit.h"
+#include "scene/Patrol.h"
 #include "scene/SeparatorAttribute.h"
 #include "scene/elevators.h"
 #include "scene/joysticks.h"
@@ -165,6 +171,71 @@ TEST_F(SceneBehavioursTest, SpinningPropsTurnAboutTheirOwnAxes) {
   // spin: a quarter turn in the negative sense about forward, in place.
   EXPECT_LT(Quaternion::Angle(rotor.transform().rotation(), Quaternion::AngleAxis(-90, Vector3::forward())), 0.05f);
   EXPECT_LT(Vector3::Distance(rotor.transform().position(), Vector3(3, 2, 1)), 1e-4f);
+}
+
+// A patrol walks its loop at its pace, waits at each waypoint, goes round
+// again, and stops where it is once a soldier of it has seen the player.
+TEST_F(SceneBehavioursTest, PatrolWalksItsLoopAndStopsOnceAlerted) {
+  GameObject& squad = engine.CreateObject("Squad");
+  auto& patrol = squad.AddComponent<Patrol>();
+  patrol.waypoints = {{0, 0, 0}, {0, 0, 8}, {6, 0, 8}};
+  patrol.speed = 2;
+  patrol.pause = 1;
+  patrol.walkBool = "Walking";
+  GameObject& soldier = engine.CreateObject("Soldier", &squad.transform());
+  soldier.transform().SetLocalPosition({1, 0, 0});
+  auto& anim = soldier.AddComponent<Animator>();
+  auto z = [&] { return squad.transform().position().z; };
+  Run(0.1);  // at the first waypoint already: its pause
+  EXPECT_NEAR(z(), 0, 1e-4);
+  Run(1.0);
+  EXPECT_TRUE(anim.GetBool("Walking"));
+  Run(2.0);
+  EXPECT_NEAR(z(), 4, 0.2f) << "2 m/s";
+  EXPECT_NEAR(soldier.transform().position().x, 1, 1e-4) << "the soldiers move with the squad";
+  Run(2.1);  // reaches (0, 0, 8), waits a second there
+  EXPECT_NEAR(z(), 8, 1e-3);
+  EXPECT_FALSE(anim.GetBool("Walking")) << "standing at a waypoint";
+  Run(4.0);  // on to (6, 0, 8), then round again
+  EXPECT_NEAR(squad.transform().position().x, 6, 1e-3);
+  EXPECT_EQ(patrol.heading(), 0) << "round again";
+  Run(1.5);
+  const Vector3 before = squad.transform().position();
+  EXPECT_LT(before.x, 6) << "walking back to the start";
+  anim.SetBool("PlayerInRange", true);
+  Run(3.0);
+  EXPECT_TRUE(patrol.halted());
+  EXPECT_LT((squad.transform().position() - before).magnitude(), 0.05f) << "stays to fight";
+  EXPECT_FALSE(anim.GetBool("Walking"));
+}
+
+// The level's look goes to the scene's sun and render settings when the
+// level root comes on; the scene's values stand until then.
+TEST_F(SceneBehavioursTest, LevelLookTakesOverTheSunAndSkyWhenItsLevelComesOn) {
+  GameObject& sunObj = engine.CreateObject("Sun");
+  auto& sun = sunObj.AddComponent<Light>();
+  auto& settings = engine.CreateObject("RenderSettings").AddComponent<RenderSettings>();
+  settings.skyColor = Color(0.1f, 0.2f, 0.3f, 1);
+  GameObject& level = engine.CreateObject("Level");
+  level.SetActive(false);
+  auto& look = level.AddComponent<LevelLook>();
+  look.sunColor = Color(1, 0.6f, 0.4f, 1);
+  look.sunIntensity = 0.7f;
+  look.sunAngles = {12, 250, 0};
+  look.skyColor = Color(0.4f, 0.45f, 0.7f, 1);
+  look.fogStart = 40;
+  look.fogEnd = 200;
+  Run(0.1);
+  EXPECT_FLOAT_EQ(settings.skyColor.b, 0.3f) << "a dormant level changes nothing";
+  level.SetActive(true);
+  EXPECT_FLOAT_EQ(sun.color.g, 0.6f);
+  EXPECT_FLOAT_EQ(sun.intensity, 0.7f);
+  const Vector3 f = sunObj.transform().forward();
+  EXPECT_NEAR(std::asin(-f.y) * 180 / 3.14159265f, 12, 0.1f) << "a low sun";
+  EXPECT_FLOAT_EQ(settings.skyColor.b, 0.7f);
+  EXPECT_TRUE(settings.fog);
+  EXPECT_FLOAT_EQ(settings.fogStart, 40);
+  EXPECT_FLOAT_EQ(settings.fogEnd, 200);
 }
 
 TEST_F(SceneBehavioursTest, MOrbitMovesOnlyWhileThePrimaryButtonIsHeld) {

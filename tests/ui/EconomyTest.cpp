@@ -152,16 +152,18 @@ TEST(Economy, BazookaBuyRefuseAndDecline) {
     if (c.bought) {
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog/Box/BuyBtn"));
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog/Box/DontBuyBtn"));
+      // Saved at the press, with the bazooka owed until it is granted.
+      EXPECT_EQ(p.Saved("Coins"), c.coins - 30000);
+      EXPECT_EQ(p.Saved("BazookaPurchasePending"), 1);
       run.Seconds(3.9);
       EXPECT_TRUE(run.Shown("Canvas/BazookaDialog"));
       EXPECT_EQ(p.store->GetInt("BazookaUpgraded"), 0);
-      // The payment reaches the disk together with the bazooka, never alone.
-      EXPECT_FALSE(p.Saved("BazookaUpgraded"));
-      EXPECT_EQ(p.Saved("Coins"), 0);
+      EXPECT_EQ(p.Saved("BazookaUpgraded"), 0);
       run.Seconds(0.2);
       EXPECT_FALSE(run.Shown("Canvas/BazookaDialog"));
       EXPECT_EQ(p.Saved("Coins"), c.coins - 30000);
       EXPECT_EQ(p.Saved("BazookaUpgraded"), 1);
+      EXPECT_FALSE(p.store->HasKey("BazookaPurchasePending")) << "the debt is settled";
       run.Seconds(5);
       EXPECT_FALSE(run.Shown("Canvas/LoseDialog"));
       continue;

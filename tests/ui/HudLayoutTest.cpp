@@ -1,7 +1,8 @@
 // The mission screen's controls as laid out on the four phone shapes: for
 // every stage (on foot, aiming, car, tank, plane, helicopter) the controls it
-// shows, with the pause button, mini-map, health, time, coins, kill notice
-// and the get-in/out buttons, neither overlap one another nor leave the screen.
+// shows, with the pause button, mini-map, health, time, coins, kill notice,
+// objective line and the get-in/out buttons, neither overlap one another nor
+// leave the screen.
 // The real gameplay scene is loaded, so a moved or resized control in any
 // interface file shows up here.
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ const char* const kSwitched[] = {"CommonControl",
                                  "VehicleButtons/GetOutVehicle"};
 
 // Labels of the HUD that are not inside a control.
-const char* const kLabels[] = {"Coins", "CombatHud/KillNotice"};
+const char* const kLabels[] = {"Coins", "CombatHud/KillNotice", "Objective/Bar"};
 
 bool IsControl(const GameObject& go) {
   return go.GetComponent<TouchButton>() || go.GetComponent<TouchStick>() || go.GetComponent<TouchThrottle>() ||

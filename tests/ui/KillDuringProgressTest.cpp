@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -24,9 +25,12 @@ struct Progression {
   bool operator==(const Progression&) const = default;
 };
 
+// What the next run makes of the file: a bazooka paid for and still owed is
+// granted at its first mission start or level selection.
 Progression OnDisk(const std::string& path) {
   Store s(path);
-  return {s.GetInt("Coins"), s.GetInt("UnlockLevels"), s.GetInt("BazookaUpgraded")};
+  return {s.GetInt("Coins"), s.GetInt("UnlockLevels"),
+          std::max(s.GetInt("BazookaUpgraded"), s.GetInt("BazookaPurchasePending"))};
 }
 
 std::string Text(const Progression& p) {
@@ -71,8 +75,9 @@ struct Scenario {
 TEST(KillDuringProgress, TheStoreHoldsTheStateBeforeOrAfterNeverLess) {
   const Scenario scenarios[] = {
       {"win", 0, {0, 0, 0}, {10000, 1, 0}, 20, 1, [](Mission& run) { run.gm->GameOver(true); }},
-      // Granted by a delayed call 4 s (240 frames) after the press.
-      {"bazooka purchase", 4, {40000, 4, 0}, {10000, 4, 1}, 20, 243, [](Mission& run) {
+      // Paid and saved at the press; the bazooka itself comes 4 s later, and
+      // a run killed before that is handed it at the next start.
+      {"bazooka purchase", 4, {40000, 4, 0}, {10000, 4, 1}, 20, 1, [](Mission& run) {
          run.ui->ShowBuyBazookaDialog();
          run.Click("Canvas/BazookaDialog/Box/BuyBtn");
        }},

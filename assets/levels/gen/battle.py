@@ -68,12 +68,15 @@ def truck(name, pos, yaw=0):
     """A soft target from the enemy car template: one missile or a burst of gunfire."""
     return place("EnemyCar", name, pos, yaw)
 
-def group(name, color, children, active=False):
-    return obj(name, active=active, comps=[marker(color)], children=children)
+def group(name, color, children, active=False, text=None):
+    """An entry of the chain (or a group of targets): its marker on its nearest
+    live piece, and `text` as its objective line."""
+    if text is not None: return goal(name, text, color, children, active=active)
+    return obj(name, active=active, comps=[marker(color, follow=True)], children=children)
 
-def ring(name, pos, yaw=0):
+def ring(name, pos, yaw=0, text="Fly through the ring"):
     """A checkpoint ring in the chain: fly (or drive) through it."""
-    return group(name, CHECKPOINT, [place("Ring", "Ring", list(pos), yaw)])
+    return group(name, CHECKPOINT, [place("Ring", "Ring", list(pos), yaw)], text=text)
 
 def landing_zone(name, pos, size=8):
     """A helicopter landing zone: a thin volume on the ground, so only a
@@ -87,9 +90,9 @@ def landing_zone(name, pos, size=8):
                   obj("H3", [0, 0.07, 0], comps=rend(mesh("box", size=[2.4, 0.02, 0.5]), "White", False)),
                   obj("Beacon", [size / 2 + 0.5, 2.5, size / 2 + 0.5], comps=rend(mesh("sphere", radius=0.4), "Glow", False))])
 
-def board_point(name, pos, size=(2.4, 3, 3.2), active=False):
+def board_point(name, pos, size=(2.4, 3, 3.2), active=False, text=None):
     """A board-only point (GetVehicle) that is itself the chain's boarding entry."""
-    return boarding_point(name, pos, "GetVehicle", size=size, active=active)
+    return boarding_point(name, pos, "GetVehicle", size=size, active=active, text=text)
 
 def deadly(o):
     """Makes a solid object a crash surface for the plane (DestroyPlayer)."""

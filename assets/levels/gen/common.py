@@ -1,6 +1,12 @@
 # Building blocks shared by every level generator: objects, meshes, props,
 # pickups and the level root layout the mission hub expects. Positions are
 # metres; rotations are Euler degrees (yaw about y).
+#
+# Missions, in short:
+#   goal(name, text, color, children)  an objective: marker on what it holds, its line on screen
+#   level_root(..., look=level_look(...))  the level's own sun, sky and haze (LevelLook)
+#   place("FuelTank" | "HalfTrack" | "Bunker", ...)  targets for the rifle / for missiles only
+#   patrol(name, waypoints, soldiers)  soldiers walking a loop (Patrol) until they spot the player
 import math
 
 def mesh(prim, **kw):
@@ -69,18 +75,39 @@ def ambience(clip):
     return obj("Ambience", comps=[{"class": "AudioSource", "fields": {
         "clip": clip, "loop": True, "volume": AMBIENCE_VOLUME[clip]}}])
 
-def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None, ambience_clip=None):
+def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None, ambience_clip=None, look=None):
     # Labels wrap to their box, so briefings are written as plain sentences.
+    # `look` is a level_look(...) for a light and sky of the level's own.
     stages = stages or ["@/player/PlayerCharacter"]
     return {"objects": [obj("Level%d" % n, active=False, comps=[
         {"class": "LevelPlayer", "fields": {"levelPlayer": stages}},
         {"class": "LevelObjectives", "fields": {"Objectives": ["@./" + o["name"] for o in objectives],
-                                                "Mission": mission, "MissionTime": time}}],
+                                                "Mission": mission, "MissionTime": time}}] + ([look] if look else []),
         children=[obj("Environment", comps=[{"class": "CombineChildren"}], children=env),
                   player_positions(poses), ambience(ambience_clip or AMBIENCE[n])] + (extra or []) + objectives)]}
 
-def marker(color):
-    return {"class": "MiniMapMarker", "fields": {"color": color}}
+def marker(color, follow=False):
+    # follow=True: the blip sits on the object's nearest live child, for an
+    # objective or group whose own origin is not where anything is.
+    f = {"color": color}
+    if follow: f["followChildren"] = True
+    return {"class": "MiniMapMarker", "fields": f}
+
+# An objective of the chain: inactive until its turn, its mini-map marker on
+# what it holds (the pickup, the spot, the targets still standing) and a few
+# words for the objective line on screen, under 40 characters or so.
+def goal(name, text, color, children, active=False, **kw):
+    return obj(name, active=active, comps=[marker(color, follow=True),
+                                          {"class": "ObjectiveText", "fields": {"text": text}}], children=children, **kw)
+
+# A level's light and sky (LevelLook): the sun's colour, strength and Euler
+# angles (x is its height above the horizon, y where it stands), the ambient
+# light, the sky overhead and the haze toward the horizon with where it starts
+# and where it swallows everything.
+def level_look(sun, intensity, angles, ambient, sky, fog, fog_start=80, fog_end=330):
+    return {"class": "LevelLook", "fields": {"sunColor": sun, "sunIntensity": intensity, "sunAngles": angles,
+                                             "ambientLight": ambient, "skyColor": sky, "fogColor": fog,
+                                             "fogStart": fog_start, "fogEnd": fog_end}}
 def place(tpl, name, pos, yaw=0, **kw):
     d = {"template": tpl, "name": name, "position": pos}
     if yaw: d["rotation"] = [0, yaw, 0]
@@ -91,6 +118,11 @@ def gunner(name, pos, yaw=180):
     return place("EnemyGunner", name, pos, yaw)
 def container(name, pos, yaw=0):
     return place("Container", name, pos, yaw)
+def patrol(name, waypoints, soldiers, speed=1.6, pause=2.0):
+    # The squad starts at its first waypoint; soldiers stand relative to it.
+    # Waypoints are world points on the ground (their y is height above it).
+    return obj(name, list(waypoints[0]), comps=[{"class": "Patrol", "fields": {
+        "waypoints": [list(w) for w in waypoints], "speed": speed, "pause": pause}}], children=soldiers)
 
 
 
@@ -105,11 +137,13 @@ def reach_spot(name, pos, size=(6, 3, 6), case=False):
     return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
                                                                      "center": [0, size[1] / 2, 0]}},
                                  {"class": "BriefcasePickup"}], children=kids)
-def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None):
+def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None, text=None):
+    # `text`: the objective line, when the point is itself an entry of the chain.
     fields = {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}
     if component == "EnterLeaveCar": fields["GetOutVehicle"] = "@/Canvas/VehicleButtons/GetOutVehicle"
     kw = {} if active is None else {"active": active}
     return obj(name, pos, comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": list(size),
                                                                      "center": [0, size[1] / 2, 0]}},
-                                 marker([0.2, 0.6, 1, 1]), {"class": component, "fields": fields}], **kw)
+                                 marker([0.2, 0.6, 1, 1]), {"class": component, "fields": fields}] +
+               ([{"class": "ObjectiveText", "fields": {"text": text}}] if text else []), **kw)
 

@@ -10,7 +10,7 @@ def settings_fields(root):
 def build():
     inc = lambda p: {"include": p}
     templates = ["templates/Combat.json", "templates/Pickups.json", "templates/Vehicles.json", "templates/Aircraft.json",
-                 "templates/Missions.json"]
+                 "templates/Missions.json", "templates/Targets.json"]
     character = place("PlayerCharacter", "PlayerCharacter", [0, 0, 0], active=False)
     controls = [inc(f) for f in ["ui/OnFootControls.json", "ui/PlaneControls.json", "ui/CarControls.json",
                                  "ui/TankControls.json", "ui/HeliControls.json", "ui/VehicleButtons.json", "ui/Dialogs.json"]]

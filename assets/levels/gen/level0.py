@@ -31,11 +31,11 @@ def build():
                 box("BladeA", [0, 0, 0], [0.4, 6, 0.1], "White", collider=False),
                 box("BladeB", [0, 0, 0], [6, 0.4, 0.1], "White", collider=False)])])])
     sea = place("SeaVolume", "Sea", [0, -1.3, 240])
-    briefcase = obj("GetBriefcase", active=False, comps=[marker([1, 0.85, 0.1, 1])], children=[
+    briefcase = goal("GetBriefcase", "Pick up the briefcase by the old house", [1, 0.85, 0.1, 1], [
         place("Briefcase", "Briefcase", [-9, 0, 27])])
-    kill = obj("KillSoldiers", active=False, comps=[marker([0.9, 0.2, 0.2, 1])], children=[
+    kill = goal("KillSoldiers", "Shoot the three soldiers by the sandbags", [0.9, 0.2, 0.2, 1], [
         soldier("Soldier1", [-5, 0, 62]), soldier("Soldier2", [0, 0, 66]), soldier("Soldier3", [6, 0, 61])])
-    allies = obj("RescueAllies", active=False, comps=[marker([0.2, 0.6, 1, 1])], children=[
+    allies = goal("RescueAllies", "Free the two prisoners in the yard", [0.2, 0.6, 1, 1], [
         place("Ally", "Ally1", [-27, 0, 80]), place("Ally", "Ally2", [-21, 0, 79])])
     mission = ("A courier left the harbour plans in a briefcase near the old house on the left of the road. "
                "Pick it up, clear the three soldiers camped north of the sandbags, then free the two prisoners "

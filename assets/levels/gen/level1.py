@@ -22,19 +22,34 @@ def build():
         obj("WindSock", [26, 0, 30], children=[cyl("Pole", [0, 2, 0], 0.08, 4, "White", collider=False),
             obj("Fan", [0, 4.2, 0], [90, 0, 0], comps=[{"class": "spin"}], children=[
                 box("Vane", [0, 0, 0], [1.6, 0.15, 0.05], "Orange", collider=False)])])])
-    weapon = obj("GetWeapon", active=False, comps=[marker([1, 0.85, 0.1, 1])], children=[
-        place("WeaponPickup", "Rifle", [2, 0, 22])])
-    boxes = obj("DestroyContainers", active=False, comps=[marker([0.9, 0.2, 0.2, 1])], children=[
-        container("ContainerA", [-2, 0, 70], 90), container("ContainerB", [6, 0, 74], 90), container("ContainerC", [14, 0, 70], 90)])
+    # The rifle: GunUpgrade comes before WeaponPickUp on the object, since the
+    # pickup puts its objective away in the same contact.
+    rifle = obj("Rifle", [2, 0, 22], comps=[
+        {"class": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.0}},
+        {"class": "GunUpgrade", "fields": {"damage": 12}},
+        {"class": "WeaponPickUp"}], children=[
+        box("Stock", [0, 0.45, 0], [0.2, 0.12, 0.5], "Wood", collider=False),
+        obj("Gun", [0, 0.5, 0], comps=rend(mesh("box", size=[1.3, 0.12, 0.12]), "DarkMetal") + [{"class": "spin"}]),
+        box("Crate", [0, 0.2, 0], [1.4, 0.4, 0.7], "Wood", collider=False)])
+    weapon = goal("GetWeapon", "Take the rifle by the bunker", [1, 0.85, 0.1, 1], [rifle])
+    sentries = goal("GateSentries", "Shoot the two sentries at the yard", [0.9, 0.2, 0.2, 1], [
+        soldier("SentryA", [-4, 0, 42], 180), soldier("SentryB", [10, 0, 46], 200)])
+    boxes = goal("DestroyContainers", "Destroy the three fuel tanks", [0.9, 0.2, 0.2, 1], [
+        place("FuelTank", "FuelTankA", [-2, 0, 70], 90), place("FuelTank", "FuelTankB", [6, 0, 74], 90),
+        place("FuelTank", "FuelTankC", [14, 0, 70], 90)])
     guards = obj("Guards", children=[gunner("GunnerEast", [34, 0, 64], -90), gunner("GunnerNorth", [-4, 0, 104], 180)])
-    radio = obj("ReachRadio", active=False, comps=[marker([0.2, 0.9, 0.3, 1])], children=[
+    radio = goal("ReachRadio", "Call the extraction from the radio", [0.2, 0.9, 0.3, 1], [
         obj("Radio", [-20, 0, 70], comps=[{"class": "BoxCollider", "fields": {"isTrigger": True, "size": [3, 3, 3], "center": [0, 1.5, 0]}},
                                           {"class": "BriefcasePickup"}],
             children=[box("Set", [0, 0.5, 0], [0.8, 1, 0.6], "DarkMetal", collider=False),
                       obj("Beacon", [0, 1.3, 0], comps=rend(mesh("sphere", radius=0.3), "Glow"))])])
-    mission = ("The depot guns are manned. Take the rifle from the crate by the bunker, then blow up the three "
-               "fuel containers north of the wall. Rifle fire cannot hurt the two gun posts, but a bazooka missile "
-               "destroys either of them; without one, stay out of their reach. "
-               "Finish by calling the extraction from the radio next to the office. You have 4 minutes.")
-    return level_root(2, env, [[0, 0, 0, 0]], [weapon, boxes, radio], mission, 240, extra=[props, guards])
+    mission = ("The depot's fuel tanks have armoured shells: your sidearm's rounds glance off them, and it takes a "
+               "long burst to drop a man. Take the rifle from the crate by the bunker first: it hits three times as "
+               "hard and goes through the tanks. Then shoot the two sentries at the yard, destroy the three fuel "
+               "tanks north of the wall, and call the extraction from the radio next to the office. Keep out of "
+               "reach of the two gun posts. You have 4 minutes.")
+    look = level_look([1, 0.95, 0.8, 1], 1.2, [66, -20, 0], [0.5, 0.46, 0.4, 1], [0.5, 0.68, 0.95, 1],
+                      [0.88, 0.8, 0.66, 1], 90, 380)
+    return level_root(2, env, [[0, 0, 0, 0]], [weapon, sentries, boxes, radio], mission, 240, extra=[props, guards],
+                      look=look)
 

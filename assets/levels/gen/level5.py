@@ -42,10 +42,13 @@ def build():
     plane = place("Plane", "Plane", PLANE_PARK)
     board = obj("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], active=False, comps=[
         {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [2.4, 3, 3.2], "center": [0, 1.5, 0]}},
-        marker([0.2, 0.6, 1, 1]), {"class": "GetVehicle", "fields": {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}}])
-    rings = [obj("Ring%d" % (i + 1), active=False, comps=[marker([1, 0.85, 0.1, 1])],
+        marker([0.2, 0.6, 1, 1]), {"class": "GetVehicle", "fields": {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}},
+        {"class": "ObjectiveText", "fields": {"text": "Board the plane on the runway"}}])
+    rings = [obj("Ring%d" % (i + 1), active=False, comps=[marker([1, 0.85, 0.1, 1], follow=True),
+                 {"class": "ObjectiveText", "fields": {"text": "Fly through ring %d of 3" % (i + 1)}}],
                  children=[place("Ring", "Ring", [x, y, z], yaw)]) for i, (x, y, z, yaw) in enumerate(RINGS)]
-    land = obj("Land", active=False, comps=[marker([0.2, 0.9, 0.3, 1])],
+    land = obj("Land", active=False, comps=[marker([0.2, 0.9, 0.3, 1], follow=True),
+                                         {"class": "ObjectiveText", "fields": {"text": "Land on the far strip"}}],
                children=[place("LandingSpot", "LandingSpot", STRIP)])
     mission = ("The plane waits on the coast runway. Board it, push the throttle up to take off and fly north over "
                "the sea through the three rings between the sea stacks, then bring it down on the island strip. "

@@ -43,14 +43,14 @@ def scenery():
 def build():
     env = scenery()
     tank = place("Tank", "Tank", TANK_PARK)
-    board = board_point("BoardTank", [TANK_PARK[0] - 3.8, 0, TANK_PARK[2]])
-    reach = group("ReachPass", CHECKPOINT, [reach_spot("Pass", PASS, (12, 4, 10))])
+    board = board_point("BoardTank", [TANK_PARK[0] - 3.8, 0, TANK_PARK[2]], text="Get into the tank at the depot")
+    reach = group("ReachPass", CHECKPOINT, [reach_spot("Pass", PASS, (12, 4, 10))], text="Drive up through the canyon pass")
     pits = group("DestroyGunPits", TARGET, [gun_pit("GunPit%d" % (i + 1), [x, 0, z], TANK, yaw)
-                                             for i, (x, z, yaw) in enumerate(PITS)])
+                                             for i, (x, z, yaw) in enumerate(PITS)], text="Wreck the three gun pits")
     armour = group("DestroyArmour", TARGET,
                    [enemy_tank(n, [x, 0, z], TANK, yaw) for n, x, z, yaw in ARMOUR_AT] +
-                   [carrier(n, [x, 0, z], yaw) for n, x, z, yaw in CARRIERS])
-    bridge = group("ReachBridge", CHECKPOINT, [reach_spot("Bridge", BRIDGE, (10, 4, 8))])
+                   [carrier(n, [x, 0, z], yaw) for n, x, z, yaw in CARRIERS], text="Wreck the armour behind them")
+    bridge = group("ReachBridge", CHECKPOINT, [reach_spot("Bridge", BRIDGE, (10, 4, 8))], text="Drive to the bridge")
     mission = ("The enemy holds the basin beyond the canyon pass. Get into the tank at the depot, drive up "
                "through the pass, then wreck the three gun pits and the armour behind them with the tank's "
                "missiles: two hits for each tank, one for the rest. Their guns fire back. Finish at the bridge "

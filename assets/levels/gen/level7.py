@@ -55,13 +55,13 @@ def scenery():
 def build():
     env = scenery()
     heli = place("Helicopter", "Helicopter", PAD)
-    board = board_point("BoardHeli", [PAD[0] - 3.8, 0, PAD[2]])
+    board = board_point("BoardHeli", [PAD[0] - 3.8, 0, PAD[2]], text="Board the helicopter on the pad")
     rings = [ring("Checkpoint%d" % (i + 1), (x, y, z), yaw) for i, (x, y, z, yaw) in enumerate(RINGS)]
     convoy = group("DestroyConvoy", TARGET,
                    [truck(n, [x, 0, z], yaw) for n, x, z, yaw in CONVOY] +
-                   [carrier(n, [x, 0, z], yaw) for n, x, z, yaw in LAUNCHERS])
+                   [carrier(n, [x, 0, z], yaw) for n, x, z, yaw in LAUNCHERS], text="Wreck the convoy at the ford")
     guards = obj("FordGuards", children=[soldier(n, [x, 0, z]) for n, x, z in GUARDS])
-    land = group("LandAtMill", LANDING, [landing_zone("LZ", LZ, 9)])
+    land = group("LandAtMill", LANDING, [landing_zone("LZ", LZ, 9)], text="Land by the mill")
     mission = ("A supply convoy is crossing the ford up the river valley. Take the helicopter from the home pad and "
                "fly low up the valley through the checkpoint rings; the ridges are higher than the helicopter can "
                "climb. Wreck the trucks and rocket launchers at the ford with the gun and rockets, fly through the "

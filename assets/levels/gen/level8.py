@@ -43,13 +43,13 @@ def build():
     car = place("Car", "Car", CAR_PARK)
     door = boarding_point("CarDoor", [CAR_PARK[0] - 2.3, 0, CAR_PARK[2]], "EnterLeaveCar")
     heli = place("Helicopter", "Helicopter", HELI_PAD, -90)
-    get_car = group("GetInCar", BOARD, [obj("Spot", [CAR_PARK[0], 0, CAR_PARK[2]])])
-    drive = group("DriveToCamp", CHECKPOINT, [reach_spot("Gate", GATE, (9, 3, 6))])
-    guards = group("KillGuards", [0.9, 0.2, 0.2, 1], [soldier(n, [x, 0, z]) for n, x, z in GUARDS])
-    prisoners = group("RescuePrisoners", BOARD, [place("Ally", n, [x, 0, z]) for n, x, z in PRISONERS])
+    get_car = group("GetInCar", BOARD, [obj("Spot", [CAR_PARK[0], 0, CAR_PARK[2]])], text="Get in the car")
+    drive = group("DriveToCamp", CHECKPOINT, [reach_spot("Gate", GATE, (9, 3, 6))], text="Drive to the camp gate")
+    guards = group("KillGuards", [0.9, 0.2, 0.2, 1], [soldier(n, [x, 0, z]) for n, x, z in GUARDS], text="Shoot the three guards")
+    prisoners = group("RescuePrisoners", BOARD, [place("Ally", n, [x, 0, z]) for n, x, z in PRISONERS], text="Free the prisoners in the pen")
     # The helicopter faces west; its door is on its left, to the south.
-    board = board_point("BoardHeli", [HELI_PAD[0], 0, HELI_PAD[2] - 3.8], size=(3.2, 3, 2.4))
-    extract = group("FlyOut", LANDING, [landing_zone("LZ", BASE_LZ, 10)])
+    board = board_point("BoardHeli", [HELI_PAD[0], 0, HELI_PAD[2] - 3.8], size=(3.2, 3, 2.4), text="Board the camp's helicopter")
+    extract = group("FlyOut", LANDING, [landing_zone("LZ", BASE_LZ, 10)], text="Fly them out to our base")
     mission = ("Three of our people are held in the prison camp at the end of the forest road. Take the car, "
                "drive up to the camp gate and get out, shoot the three guards in the yard and free the prisoners "
                "from the pen. Then fly them out in the camp's helicopter to the landing zone at our base to the "

@@ -41,10 +41,10 @@ def scenery():
 def build():
     env = scenery()
     plane = place("Plane", "Plane", PLANE_PARK)
-    gate = group("ReachAirfield", CHECKPOINT, [reach_spot("Gate", GATE, (8, 3, 4))])
-    board = board_point("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]])
+    gate = group("ReachAirfield", CHECKPOINT, [reach_spot("Gate", GATE, (8, 3, 4))], text="Reach the airfield")
+    board = board_point("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], text="Repair and board the plane")
     rings = [ring("Pass%d" % (i + 1), (x, y, z), yaw) for i, (x, y, z, yaw) in enumerate(RINGS)]
-    land = group("LandAtHome", LANDING, [place("LandingSpot", "LandingSpot", HOME_STRIP)])
+    land = group("LandAtHome", LANDING, [place("LandingSpot", "LandingSpot", HOME_STRIP)], text="Land on the home strip")
     patrols = obj("Patrols", children=[soldier(n, [x, 0, z]) for n, x, z in PATROLS])
     guards = obj("AirfieldGuards", children=[soldier(n, [x, 0, z]) for n, x, z in GUARDS])
     mission = ("The last flight home. Make your way up the road past the patrols to the airfield; shooting them "

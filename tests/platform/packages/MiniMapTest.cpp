@@ -113,6 +113,43 @@ TEST(MiniMap, FollowsWhateverTheProviderNamesEachTime) {
   EXPECT_EQ(w.BlipOf(own), nullptr);
 }
 
+// A group's marker sits on the piece nearest to the one looking, moves on
+// as pieces are done (hidden, detached or inactive) and shows nothing once
+// none is left, rather than falling back to the group's own origin.
+TEST(MiniMapMarker, AGroupMarkerFollowsItsNearestLivePiece) {
+  MapWorld w;
+  MiniMapMarker& group = w.Marker("Targets", {0, 0, 0});
+  group.followChildren = true;
+  auto piece = [&](const char* name, Vector3 at, bool ownMarker) -> GameObject& {
+    GameObject& o = w.engine.CreateObject(name, &group.transform());
+    o.transform().SetPosition(at);
+    if (ownMarker) o.AddComponent<MiniMapMarker>();
+    return o;
+  };
+  GameObject& near = piece("Near", {30, 0, 40}, true);
+  GameObject& far = piece("Far", {-50, 5, 70}, false);
+  GameObject& farthest = piece("Farthest", {0, 0, 99}, true);
+  const MiniMap::Blip* b = w.BlipOf(group);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->offset.x, 30, 1e-3);
+  EXPECT_NEAR(b->offset.y, 40, 1e-3);
+  near.GetComponent<MiniMapMarker>()->Hide();  // reported done, removal pending
+  ASSERT_NE(b = w.BlipOf(group), nullptr);
+  EXPECT_NEAR(b->offset.x, -50, 1e-3);
+  EXPECT_NEAR(b->offset.y, 70, 1e-3) << "height is no matter";
+  far.transform().SetParent(nullptr, true);  // a wreck leaves its group
+  ASSERT_NE(b = w.BlipOf(group), nullptr);
+  EXPECT_NEAR(b->offset.y, 99, 1e-3);
+  w.target->transform().SetPosition({60, 0, 30});  // nearness is the looker's
+  near.GetComponent<MiniMapMarker>()->Show();
+  ASSERT_NE(b = w.BlipOf(group), nullptr);
+  EXPECT_NEAR(b->offset.x, -30, 1e-3);
+  EXPECT_NEAR(b->offset.y, 10, 1e-3);
+  near.SetActive(false);
+  farthest.SetActive(false);
+  EXPECT_EQ(w.BlipOf(group), nullptr) << "no piece left: no blip at the group's origin";
+}
+
 TEST(MiniMap, NoTargetNoBlips) {
   MapWorld w;
   w.Marker("Blip", {1, 0, 1});

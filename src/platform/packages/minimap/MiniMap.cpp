@@ -46,7 +46,8 @@ std::vector<MiniMap::Blip> MiniMap::Blips() const {
   for (const auto& ref : Engine::Current()->FindObjectsOfType<MiniMapMarker>()) {
     const MiniMapMarker* m = ref.get();
     if (!m || !m->shown() || &m->gameObject() == target) continue;
-    const Vector3 p = m->transform().position();
+    Vector3 p;
+    if (!m->WorldPosition(centre, p)) continue;
     const float dx = p.x - centre.x, dz = p.z - centre.z;
     Vector2 offset{(dx * right.x + dz * right.z) * radius / range, (dx * up.x + dz * up.z) * radius / range};
     Blip b;

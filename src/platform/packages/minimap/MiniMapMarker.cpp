@@ -4,11 +4,35 @@
 
 namespace eng {
 
+bool MiniMapMarker::WorldPosition(const Vector3& from, Vector3& out) const {
+  if (!followChildren) {
+    out = transform().position();
+    return true;
+  }
+  bool found = false;
+  float best = 0;
+  for (Transform* child : transform().children()) {
+    GameObject& piece = child->gameObject();
+    if (!piece.activeInHierarchy()) continue;
+    if (auto own = piece.GetComponent<MiniMapMarker>(); own && !own->visible) continue;
+    const Vector3 p = child->position();
+    const float dx = p.x - from.x, dz = p.z - from.z;
+    const float d = dx * dx + dz * dz;
+    if (!found || d < best) {
+      found = true;
+      best = d;
+      out = p;
+    }
+  }
+  return found;
+}
+
 void MiniMapMarker::Reflect(ClassBuilder<MiniMapMarker>& b) {
   b.Field("color", &MiniMapMarker::color)
       .Field("visible", &MiniMapMarker::visible)
       .Field("size", &MiniMapMarker::size)
       .Field("sprite", &MiniMapMarker::sprite)
+      .Field("followChildren", &MiniMapMarker::followChildren)
       .Op("Show", &MiniMapMarker::Show)
       .Op("Hide", &MiniMapMarker::Hide);
 }

@@ -1,0 +1,37 @@
+// Rewrites the label only when the line changes.
+#include "ui/ObjectiveLabel.h"
+
+#include "mission/GameManager.h"
+#include "mission/ObjectiveText.h"
+#include "platform/core/Engine.h"
+
+namespace game {
+
+std::string ObjectiveLabel::Format(int index, int count, const std::string& text) {
+  if (text.empty()) return {};
+  return std::to_string(index + 1) + "/" + std::to_string(count) + "  " + text;
+}
+
+void ObjectiveLabel::Update() {
+  std::string line;
+  const GameManager* gm = GameManager::instance.get();
+  const bool briefingOpen = briefing && briefing->activeInHierarchy();
+  if (gm && gm->outcome < 0 && !briefingOpen) {
+    const eng::GameObject* objective = gm->activeObjective.get();
+    // After the last completion the hub keeps naming the finished, hidden objective.
+    if (objective && objective->activeInHierarchy()) {
+      if (auto words = objective->GetComponent<ObjectiveText>())
+        line = Format(gm->objCount, gm->objectiveLength(), words->text);
+    }
+  }
+  if (label && label->text != line) label->SetText(line);
+  if (bar && bar->activeSelf() != !line.empty()) bar->SetActive(!line.empty());
+}
+
+void ObjectiveLabel::Reflect(eng::ClassBuilder<ObjectiveLabel>& b) {
+  b.Field("bar", &ObjectiveLabel::bar).Field("label", &ObjectiveLabel::label).Field("briefing", &ObjectiveLabel::briefing);
+}
+
+ENG_COMPONENT(ObjectiveLabel, 0);
+
+}  // namespace game
