@@ -207,6 +207,8 @@ TEST(MissionLevels, TheFarmsWeaponsWorkOnlyOnceItsRifleIsTaken) {
   GamePlayRun run(FreshDir() / "store.json");
   run.store.SetInt("showHelp", 1);
   ASSERT_TRUE(run.Load(2).ok);
+  run.Frames(2);
+  EXPECT_FALSE(run.Shown("Canvas/Objective/Bar")) << "no objective line over the briefing";
   run.StartMission();
   auto gm = GameManager::instance;
   ASSERT_TRUE(gm);
@@ -297,6 +299,8 @@ TEST(MissionLevels, TheArmourysBazookaOfferOverBalancesAndAnswers) {
     while (run.engine.time() < pressed + 2.6) run.Frames(1);
     EXPECT_EQ(gm->outcome, 0) << "lost 2.5 s after the press";
     EXPECT_TRUE(run.Shown("Canvas/LoseDialog"));
+    run.Frames(1);
+    EXPECT_FALSE(run.Shown("Canvas/Objective/Bar")) << "the objective line goes with the mission";
     EXPECT_EQ(OnDisk(path, "BazookaUpgraded"), 0);
     EXPECT_EQ(OnDisk(path, "Coins"), c.coins) << "nothing spent";
   }
