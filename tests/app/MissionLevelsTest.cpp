@@ -242,6 +242,30 @@ TEST(MissionLevels, TheFarmsWeaponsWorkOnlyOnceItsRifleIsTaken) {
   EXPECT_GT(pc.bullets->emittedCount(), before + 2) << "the rifle fires";
 }
 
+// The coast road's sea is deadly: a car driven off the shore into it is
+// destroyed and the mission lost two seconds later.
+TEST(MissionLevels, TheCoastRoadsCarIsLostInTheSea) {
+  GamePlayRun run(FreshDir() / "store.json");
+  ASSERT_TRUE(run.Load(3).ok);
+  std::string error;
+  ASSERT_TRUE(Autoplay::AttachRoute(run.engine, 3, R"(
+click Canvas/HelpDialog/Box/HelpOkBtn ifshown
+click Canvas/MissionDialog/Box/StartBtn
+goto Levels/Level4/CarDoor 0.5
+click Canvas/VehicleButtons/GetInVehicle
+drive -70 30 2
+end
+)", error)) << error;
+  GameObject* car = run.Find("Levels/Level4/Car");
+  while (!Autoplay::finished() && run.engine.unscaledTime() < 120) run.Frames(10);
+  auto gm = GameManager::instance;
+  ASSERT_TRUE(gm);
+  EXPECT_EQ(gm->outcome, 0);
+  EXPECT_EQ(gm->lossCause, LossCause::Drowned);
+  EXPECT_FALSE(car->activeSelf()) << "the car went down";
+  EXPECT_LT(car->transform().position().x, -20.0f) << "off the shore";
+}
+
 // The armoury's offer, over balances and answers, from the pickup a player
 // walks into: the price paid and saved at the press, the bazooka 4 s later;
 // too few coins or a "no" lose the mission 2.5 s after the press.

@@ -48,8 +48,13 @@ def build():
         cyl("Lamp", [LIGHTHOUSE[0], 14.6, LIGHTHOUSE[1] + 6], 1.2, 1.4, "Glow", collider=False),
         ] + [tree("Pine%d" % i, x, z, h) for i, (x, z, h) in enumerate(
             [(30, 40, 7), (44, 70, 8), (40, 150, 7), (48, 200, 8), (24, 250, 6), (34, 20, 6)])]
-    # The sea: a deadly volume whose top lies just below the land's edge.
+    # The sea: a deadly volume whose top lies just below the land's edge, and
+    # along the waterline the surf, a deadly face as tall as a car, since a
+    # car's wheels would carry it over the water's flat top.
     sea = place("SeaVolume", "Sea", [SHORE_X - 200, -1.6, 150])
+    surf = obj("Surf", [SHORE_X - 0.6, 0.1, 150], tag="sea", comps=[
+        {"class": "BoxCollider", "fields": {"size": [1, 2.4, 380]}},
+        {"class": "DestroyPlayer", "fields": {"blast": "@template:VehicleBlast"}}])
     car = place("Car", "Car", CAR_PARK)
     door = boarding_point("CarDoor", [CAR_PARK[0] - 2.3, 0, CAR_PARK[2]], "EnterLeaveCar")
     get_car = goal("GetInCar", "Get in the car by the huts", [0.2, 0.6, 1, 1],
@@ -71,4 +76,4 @@ def build():
                       [0.7, 0.75, 0.8, 1], 50, 270)
     return level_root(4, env, [[0, 0, 0, 0], [CAR_PARK[0], CAR_PARK[1], CAR_PARK[2], 0]],
                       [get_car] + checkpoints + [convoy, light], mission, 180,
-                      stages=["@/player/PlayerCharacter", "@./Car"], extra=[car, door, sea], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Car"], extra=[car, door, sea, surf], look=look)
