@@ -28,15 +28,16 @@ def _gun(at, target, rate, reach, mount_mat="DarkMetal"):
                   obj("Muzzle", [0, 0.1, 2.7]),
                   obj("Sight", [0, 0.8, 0])])
 
-def gun_pit(name, pos, target, yaw=180, health=100, rate=1.4, reach=70):
+def gun_pit(name, pos, target, yaw=180, health=100, rate=1.4, reach=70, target_marker=True):
     """A sandbagged concrete gun pit: the pit is what a missile wrecks (tag
     "car", so only the vehicle's missiles and guns reach it); its gun fires
-    at `target` (a reference to the player's vehicle) within `reach` metres."""
+    at `target` (a reference to the player's vehicle) within `reach` metres.
+    A pit that is no objective shows no mini-map marker."""
     return obj(name, pos, [0, yaw, 0], tag="car", comps=[
         # Tall enough to cover the gun, so a shot that meets the gun wrecks the pit.
         {"class": "BoxCollider", "fields": {"size": [3.6, 3.0, 3.6], "center": [0, 1.5, 0]}},
-        {"class": "CarDamage", "fields": {"health": health, "blast": "@template:Blast", "CarDamagedMesh": WRECK}},
-        marker(TARGET)],
+        {"class": "CarDamage", "fields": {"health": health, "blast": "@template:Blast", "CarDamagedMesh": WRECK}}] +
+        ([marker(TARGET)] if target_marker else []),
         children=[obj("Pit", [0, 0.45, 0], comps=rend(mesh("cylinder", radius=1.8, height=0.9), "Concrete")),
                   obj("Sandbags", [0, 1.05, 0], comps=rend(mesh("cylinder", radius=1.9, height=0.3), "Sand")),
                   _gun([0, 1.1, 0], target, rate, reach)])

@@ -16,6 +16,8 @@ STRIP = [-26, 0, 580]
 STACKS = [(-8, 240, 6, 34), (24, 240, 6, 30), (-14, 340, 6.5, 40), (18, 340, 6, 36), (-28, 440, 6, 38), (4, 440, 6.5, 34),
           (40, 300, 9, 26), (-40, 390, 10, 30), (30, 480, 8, 24)]
 MASTS = [(32, 186, 42), (-22, 194, 38)]
+# Coast guns on both shores turn after the plane and fire when it is in reach.
+GUNS = [(46, 178, 210), (-40, 170, 150), (14, 540, 200)]
 
 def build():
     mainland = deadly(box("Mainland", [0, -0.5, (COAST - 650) / 2], [1300, 1, COAST + 650], "Grass"))
@@ -39,6 +41,9 @@ def build():
     # The sea: three deadly volumes side by side between the shores.
     seas = [place("SeaVolume", "Sea%d" % i, [x, -1.3, (COAST + ISLAND) / 2], scale=[1, 1, (ISLAND - COAST) / 400.0])
             for i, x in enumerate([-400, 0, 400])]
+    guns = obj("CoastGuns", children=[gun_pit("CoastGun%d" % (i + 1), [x, 0, z], "@/Levels/Level6/Plane", yaw, reach=90,
+                                              target_marker=False)
+                                      for i, (x, z, yaw) in enumerate(GUNS)])
     plane = place("Plane", "Plane", PLANE_PARK)
     board = obj("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], active=False, comps=[
         {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [2.4, 3, 3.2], "center": [0, 1.5, 0]}},
@@ -52,9 +57,10 @@ def build():
                children=[place("LandingSpot", "LandingSpot", STRIP)])
     mission = ("The plane waits on the coast runway. Board it, push the throttle up to take off and fly north over "
                "the sea through the three rings between the sea stacks, then bring it down on the island strip. "
-               "Keep off the water, the rocks and the masts, and ease the throttle back before you touch down. "
+               "Keep off the water, the rocks and the masts, mind the coast guns, and ease the throttle back before "
+               "you touch down. "
                "You have 3 minutes.")
     poses = [[0, 0, 0, 0], PLANE_PARK + [0], [STRIP[0] + 14, 0, STRIP[2] + 10, 180]]
     return level_root(6, env, poses, [board] + rings + [land], mission, 180,
                       stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"],
-                      extra=[plane, hazards] + seas)
+                      extra=[plane, hazards, guns] + seas)
