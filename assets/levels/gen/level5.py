@@ -61,6 +61,9 @@ def build():
                "you touch down. "
                "You have 3 minutes.")
     poses = [[0, 0, 0, 0], PLANE_PARK + [0], [STRIP[0] + 14, 0, STRIP[2] + 10, 180]]
+    # A clear noon over the sea.
+    look = level_look([1, 0.97, 0.9, 1], 1.15, [58, 40, 0], [0.45, 0.5, 0.56, 1], [0.42, 0.64, 0.95, 1],
+                      [0.76, 0.86, 0.93, 1], 120, 460)
     return level_root(6, env, poses, [board] + rings + [land], mission, 180,
                       stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"],
-                      extra=[plane, hazards, guns] + seas)
+                      extra=[plane, hazards, guns] + seas, look=look)

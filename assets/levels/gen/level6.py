@@ -56,5 +56,8 @@ def build():
                "missiles: two hits for each tank, one for the rest. Their guns fire back. Finish at the bridge "
                "at the far end. You have 4 minutes.")
     poses = [[0, 0, 0, 0], TANK_PARK + [0]]
+    # Late afternoon in the desert, the sun low behind the basin.
+    look = level_look([1, 0.78, 0.52, 1], 1.1, [24, 200, 0], [0.46, 0.38, 0.32, 1], [0.55, 0.6, 0.8, 1],
+                      [0.9, 0.72, 0.55, 1], 90, 420)
     return level_root(7, env, poses, [board, reach, pits, armour, bridge], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Tank"], extra=[tank])
+                      stages=["@/player/PlayerCharacter", "@./Tank"], extra=[tank], look=look)

@@ -67,5 +67,8 @@ def build():
                "climb. Wreck the trucks and rocket launchers at the ford with the gun and rockets, fly through the "
                "last ring and set down on the landing zone by the mill. You have 4 minutes.")
     poses = [[0, 0, 0, 0], PAD + [0]]
+    # Early morning: a low sun and mist in the valley.
+    look = level_look([1, 0.88, 0.74, 1], 0.9, [16, 80, 0], [0.36, 0.42, 0.48, 1], [0.62, 0.72, 0.86, 1],
+                      [0.78, 0.82, 0.86, 1], 45, 320)
     return level_root(8, env, poses, [board, rings[0], rings[1], convoy, rings[2], land], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards, gun_view(LEVEL)])
+                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards, gun_view(LEVEL)], look=look)

@@ -55,5 +55,8 @@ def build():
                "from the pen. Then fly them out in the camp's helicopter to the landing zone at our base to the "
                "north-east. You have 5 minutes.")
     poses = [[0, 0, 0, 0], CAR_PARK + [0], HELI_PAD + [-90]]
+    # Night under the moon.
+    look = level_look([0.6, 0.68, 0.95, 1], 0.5, [38, 150, 0], [0.2, 0.22, 0.32, 1], [0.08, 0.1, 0.22, 1],
+                      [0.14, 0.16, 0.26, 1], 35, 240)
     return level_root(9, env, poses, [get_car, drive, guards, prisoners, board, extract], mission, 300,
-                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli, gun_view(LEVEL)])
+                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli, gun_view(LEVEL)], look=look)

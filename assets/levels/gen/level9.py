@@ -52,5 +52,8 @@ def build():
                "100000 coins. Then take off, fly through the two rings in the mountain pass and land on the home "
                "strip, easing the throttle back before you touch down. You have 4 minutes.")
     poses = [[0, 0, 0, 0], PLANE_PARK + [0]]
+    # Sunset for the last flight home.
+    look = level_look([1, 0.62, 0.36, 1], 1.0, [10, 280, 0], [0.42, 0.32, 0.32, 1], [0.45, 0.42, 0.64, 1],
+                      [0.95, 0.6, 0.44, 1], 80, 420)
     return level_root(10, env, poses, [gate, board, rings[0], rings[1], land], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Plane"], extra=[plane, patrols, guards])
+                      stages=["@/player/PlayerCharacter", "@./Plane"], extra=[plane, patrols, guards], look=look)
