@@ -6,6 +6,7 @@
 // game with the plane put away a second later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,53 @@ TEST(LaterMissions, FinaleKillsCompleteNothing) {
   EXPECT_EQ(gm->activeObjective.get(), gate);
   EXPECT_TRUE(gate->activeInHierarchy());
   EXPECT_EQ(gm->outcome, -1);
+}
+
+// A whole career from a fresh store, as `game --career` plays it: ten wins in
+// order through the win dialog's next-level button, the bazooka bought on
+// level index 4 and the repair on index 9 through their dialogs' buttons.
+// Each level's line comes with its progress already on disk.
+TEST(Career, TenLevelsFromAFreshStoreWithTheEconomysBalances) {
+  const auto path = FreshDir() / "store.json";
+  GamePlayRun run(path);
+  ASSERT_TRUE(run.Load(0).ok);
+  struct Line {
+    std::string text;
+    int coins, unlocked;
+  };
+  std::vector<Line> lines;
+  std::string error;
+  ASSERT_TRUE(Autoplay::AttachCareer(
+      run.engine,
+      [&](const std::string& text) {
+        Store onDisk(path.string());
+        lines.push_back({text, onDisk.GetInt("Coins"), onDisk.GetInt("UnlockLevels")});
+      },
+      error))
+      << error;
+  int lowestOnTheLast = 1 << 30;
+  while (!Autoplay::finished() && run.engine.unscaledTime() < 3600) {
+    run.Frames(1);
+    if (GameManager::instance && GameManager::instance->currentLevel == 9)
+      lowestOnTheLast = std::min(lowestOnTheLast, run.store.GetInt("Coins"));
+  }
+  ASSERT_TRUE(Autoplay::finished());
+  EXPECT_TRUE(Autoplay::won()) << Autoplay::resultLine();
+  EXPECT_EQ(Autoplay::resultLine(), "career: ten levels won, final balance 75000");
+  // 60000 after index 3; the bazooka's 30000 on index 4; 140000 on reaching
+  // index 9, 40000 once the plane is repaired and 75000 after the last win.
+  const int coins[] = {10000, 25000, 40000, 60000, 50000, 70000, 90000, 115000, 140000, 75000};
+  ASSERT_EQ(lines.size(), 10u);
+  for (int level = 0; level < 10; ++level) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    const Line& l = lines[static_cast<size_t>(level)];
+    EXPECT_EQ(l.text.rfind("won level " + std::to_string(level) + " in ", 0), 0u) << l.text;
+    EXPECT_NE(l.text.find(", coins " + std::to_string(coins[level])), std::string::npos) << l.text;
+    EXPECT_EQ(l.coins, coins[level]) << "the balance on disk as the line is printed";
+    EXPECT_EQ(l.unlocked, std::min(level + 1, 9));
+  }
+  EXPECT_EQ(lowestOnTheLast, 40000) << "the repair on the last level";
+  EXPECT_EQ(run.store.GetInt("BazookaUpgraded"), 1);
 }
 
 }  // namespace
