@@ -1,12 +1,12 @@
-// Cost of the engine's frame dispatch and delayed calls. The dispatch is
-// measured against a plain loop of virtual calls over the same components,
-// the baseline the frame loop must stay close to; delayed calls are measured
-// at growing counts so their n log n growth shows.
-#include <benchmark/benchmark.h>
-
+// Cost of the engine's frame dispatch and delayed calls. A frame with N
+// components that each have a per-frame call is priced against a plain C++
+// loop of virtual calls over N objects of its own (not the engine's), at
+// 1k, 10k and 100k: the cost per component should stay flat as N grows.
+// Delayed calls are measured at growing counts so their n log n growth shows.
 #include <memory>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -22,30 +22,46 @@ class Ticker : public eng::Component {
 };
 ENG_COMPONENT(Ticker, 0);
 
-void BM_FrameDispatch(benchmark::State& state) {
-  eng::Log::SetEcho(false);
-  eng::Engine engine;
-  for (int i = 0; i < state.range(0); ++i) engine.CreateObject("o").AddComponent<Ticker>();
-  engine.Step(1.0 / 60);
-  for (auto _ : state) engine.Step(1.0 / 60);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_FrameDispatch)->Arg(10000);
+// The baseline's own objects: a virtual per-frame call and the same counter,
+// compiled as plainly as it gets (the compiler may fold the call into the loop).
+struct PlainBase {
+  virtual ~PlainBase() = default;
+  virtual void Update() = 0;
+};
+struct PlainTicker : PlainBase {
+  void Update() override { ++ticks; }
+  long ticks = 0;
+};
 
-// Baseline: the same components called through a plain vector of pointers.
-void BM_PlainVirtualLoop(benchmark::State& state) {
-  eng::Log::SetEcho(false);
-  eng::Engine engine;
-  std::vector<eng::Component*> list;
-  for (int i = 0; i < state.range(0); ++i) list.push_back(&engine.CreateObject("o").AddComponent<Ticker>());
-  engine.Step(1.0 / 60);
-  for (auto _ : state) {
-    for (eng::Component* c : list) c->Update();
+[[gnu::noinline]] void PlainFrames(std::vector<std::unique_ptr<PlainBase>>& list, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    for (auto& o : list) o->Update();
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainVirtualLoop)->Arg(10000);
+
+[[gnu::noinline]] void EngineFrames(eng::Engine& engine, int frames) {
+  for (int f = 0; f < frames; ++f) engine.Step(1.0 / 60);
+}
+
+// Per frame: engine.Step with N live Tickers (the frame's other work with no
+// modules is part of the price) vs one pass of the plain loop.
+void BM_FrameDispatch_vsPlainLoop(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  const int n = static_cast<int>(state.range(0));
+  const int frames = std::max(1, 2000000 / n);
+  for (auto _ : state) {
+    eng::Engine engine;
+    for (int i = 0; i < n; ++i) engine.CreateObject("o").AddComponent<Ticker>();
+    std::vector<std::unique_ptr<PlainBase>> plain;
+    for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainTicker>());
+    engine.Step(1.0 / 60);  // every start runs
+    bench::Pair p = bench::Interleave(
+        11, [&] { EngineFrames(engine, frames); }, [&] { PlainFrames(plain, frames); });
+    bench::Report(state, p, n >= 100000 ? 2.0 : 1.3, frames * 1e-3 * n, "us");  // per 1000 components
+  }
+}
+BENCHMARK(BM_FrameDispatch_vsPlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Schedules n delayed calls spread over 10 s and steps until all have fired.
 void BM_DelayedCalls(benchmark::State& state) {

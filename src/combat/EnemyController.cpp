@@ -13,6 +13,27 @@
 
 namespace game {
 
+namespace {
+// Only a collider on an object carrying the movement input can make the
+// detection sphere matter. When each such collider is plainly outside the
+// sphere, the physics query is not worth asking (a frame of every soldier).
+bool PlayerBodyMayBeNear(const eng::Component& self, float radius) {
+  constexpr float kSlack = 0.5f;  // contact margins and rounding
+  const eng::Vector3 here = self.transform().position();
+  for (ThirdPersonUserControl* u : ThirdPersonUserControl::instances()) {
+    eng::GameObject& go = u->gameObject();
+    if (&go.engine() != &self.gameObject().engine() || !go.activeInHierarchy()) continue;
+    for (const auto& c : go.components()) {
+      const auto* col = dynamic_cast<const eng::Collider*>(c.get());
+      if (!col || !col->isLive()) continue;
+      const float reach = radius + col->boundingRadius() + kSlack;
+      if ((col->worldCenter() - here).sqrMagnitude() <= reach * reach) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void EnemyController::Start() {
   // A template cannot name the scene's character; unset means the on-foot one.
   if (!target) {
@@ -35,6 +56,7 @@ void EnemyController::Update() {
 }
 
 void EnemyController::isPlayerInRadius() {
+  if (!PlayerBodyMayBeNear(*this, radius)) return;
   const auto found = eng::Physics::OverlapSphere(transform().position(), radius);
   for (eng::Collider* c : found) {
     if (!c || !c->alive()) continue;

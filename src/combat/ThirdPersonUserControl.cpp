@@ -2,6 +2,7 @@
 // applies: a character placed in a test scene or a cut-scene still walks.
 #include "combat/ThirdPersonUserControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/ThirdPersonCharacter.h"
@@ -10,6 +11,22 @@
 namespace game {
 
 using eng::Vector3;
+
+namespace {
+std::vector<ThirdPersonUserControl*>& Registry() {
+  static std::vector<ThirdPersonUserControl*> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<ThirdPersonUserControl*>& ThirdPersonUserControl::instances() { return Registry(); }
+
+void ThirdPersonUserControl::Awake() { Registry().push_back(this); }
+
+void ThirdPersonUserControl::OnDestroy() {
+  auto& all = Registry();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 void ThirdPersonUserControl::Start() { m_Character = GetComponent<ThirdPersonCharacter>(); }
 

@@ -3,6 +3,8 @@
 // axis is ignored and the forward amount is limited, so aiming walks slowly.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -17,8 +19,14 @@ class ThirdPersonUserControl : public eng::Component {
   eng::Vector3 m_CamForward;
   eng::Vector3 m_Move;
 
+  void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
+
+  // Every awake instance (of any engine): the objects that can be "the
+  // player" to an enemy's detection sphere.
+  static const std::vector<ThirdPersonUserControl*>& instances();
 
   static void Reflect(eng::ClassBuilder<ThirdPersonUserControl>& b);
 };

@@ -24,6 +24,12 @@ class Component : public Object {
  public:
   ~Component() override;
 
+  // Components come from pools of equal-sized slots, so the components of
+  // one class, made one after another, lie one after another in memory and
+  // a frame's calls over them walk it in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;
   const ClassInfo& classInfo() const { return *class_; }
@@ -81,18 +87,18 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  // Laid out to fill the base's tail and end within 56 bytes, so the first
+  // fields of a small derived class share the first cache line.
+  std::int32_t invokeHead_ = -1;  // first of this component's pending delayed calls
   GameObject* object_ = nullptr;
   const ClassInfo* class_ = nullptr;
-  std::uint64_t seq_ = 0;  // creation order
-  bool enabled_ = true;
-  bool live_ = false;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroyed_ = false;
-  bool inUpdateList_ = false;
-  std::int32_t invokeHead_ = -1;  // first of this component's pending delayed calls
-  int routines_ = 0;                    // running routine count
+  bool enabled_ : 1 = true;
+  bool live_ : 1 = false;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  bool inUpdateList_ : 1 = false;
 };
 
 }  // namespace eng

@@ -44,6 +44,9 @@ Engine::~Engine() {
   updateList_.clear();
   fixedList_.clear();
   lateList_.clear();
+  updateSpans_.clear();
+  fixedSpans_.clear();
+  lateSpans_.clear();
   pendingLive_.clear();
   startQueue_.clear();
   graveyard_.clear();
@@ -76,7 +79,6 @@ GameObject& Engine::NewObject(const std::string& name, bool isTemplate, Transfor
   Transform* tp = t.get();
   tp->object_ = &go;
   tp->class_ = transformInfo;
-  tp->seq_ = nextSeq_++;
   go.transform_ = tp;
   go.components_.push_back(std::move(t));
   if (parent) {
@@ -115,7 +117,6 @@ Component& Engine::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
   Component& ref = *c;
   ref.object_ = &go;
   ref.class_ = &info;
-  ref.seq_ = nextSeq_++;
   go.components_.push_back(std::move(c));
   if (!go.asleep_ && go.activeInHierarchy_) RefreshLive(ref);
   return ref;
@@ -322,19 +323,28 @@ void Engine::RebuildLists() {
     std::stable_sort(fixedList_.begin(), fixedList_.end(), ByOrder);
     std::stable_sort(lateList_.begin(), lateList_.end(), ByOrder);
   }
+  SpansOf(updateList_, &ClassInfo::runUpdate, updateSpans_);
+  SpansOf(fixedList_, &ClassInfo::runFixedUpdate, fixedSpans_);
+  SpansOf(lateList_, &ClassInfo::runLateUpdate, lateSpans_);
 }
 
-template <class F>
-void Engine::ForEachList(std::vector<Component*>& list, const char* call, F&& fn) {
+void Engine::SpansOf(const std::vector<Component*>& list, ClassInfo::HookRun ClassInfo::*which,
+                     std::vector<HookSpan>& out) {
+  out.clear();
+  for (std::uint32_t i = 0; i < list.size(); ++i) {
+    const ClassInfo* info = list[i]->class_;
+    if (!out.empty() && list[out.back().begin]->class_ == info) out.back().end = i + 1;
+    else out.push_back({info->*which, i, i + 1});
+  }
+}
+
+void Engine::ForEachList(const std::vector<Component*>& list, const std::vector<HookSpan>& spans, const char* call) {
   RebuildLists();
   ++iterating_;
-  // Components that join during the loop wait in pendingLive_ for the next
-  // pass; ones that leave are skipped by their flags.
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c->destroyed_ || !c->live_ || !c->started_) continue;
-    SafeCall(*c, call, [&] { fn(*c); });
-  }
+  // The list keeps execution order; each stretch of one class goes to that
+  // class's own loop. Components that join during the pass wait in
+  // pendingLive_ for the next one; ones that leave mark the lists dirty.
+  for (const HookSpan& s : spans) s.run(list.data() + s.begin, s.end - s.begin, listsDirty_, call);
   --iterating_;
 }
 
@@ -741,9 +751,24 @@ void Engine::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
 
 void Engine::AtEndOfFrame(std::function<void()> action) { endOfFrame_.push_back(std::move(action)); }
 
+template <class F>
+void Engine::ForEachModule(F&& fn) {
+  // A module installed by a hook joins from the next hook on; the copy is on
+  // the stack, so a frame allocates nothing here.
+  constexpr size_t kMax = 32;
+  EngineModule* mods[kMax];
+  const size_t n = orderedModules_.size();
+  if (n > kMax) {
+    auto copy = orderedModules_;
+    for (EngineModule* m : copy) fn(*m);
+    return;
+  }
+  std::copy(orderedModules_.begin(), orderedModules_.end(), mods);
+  for (size_t i = 0; i < n; ++i) fn(*mods[i]);
+}
+
 void Engine::RunModules(void (EngineModule::*hook)()) {
-  auto mods = orderedModules_;
-  for (EngineModule* m : mods) (m->*hook)();
+  ForEachModule([&](EngineModule& m) { (m.*hook)(); });
 }
 
 void Engine::Step(double realDeltaSeconds) {
@@ -768,35 +793,28 @@ void Engine::Step(double realDeltaSeconds) {
     fixedTime_ += fixedDeltaTime;
     inFixedStep_ = true;
     RunStarts();
-    ForEachList(fixedList_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
-    auto mods = orderedModules_;
-    for (EngineModule* m : mods) m->PhysicsStep(fixedDeltaTime);
+    ForEachList(fixedList_, fixedSpans_, "FixedUpdate");
+    ForEachModule([](EngineModule& m) { m.PhysicsStep(fixedDeltaTime); });
     inFixedStep_ = false;
   }
   if (accumulator_ < 0) accumulator_ = 0;
 
   // 3. per-frame calls
   RunStarts();
-  ForEachList(updateList_, "Update", [](Component& c) { c.Update(); });
+  ForEachList(updateList_, updateSpans_, "Update");
 
   // 4. delayed calls, then routines
   FireInvokes();
   ResumeRoutines();
 
   // 5. animation
-  {
-    auto mods = orderedModules_;
-    for (EngineModule* m : mods) m->AnimationUpdate(deltaTime_);
-  }
+  ForEachModule([&](EngineModule& m) { m.AnimationUpdate(deltaTime_); });
 
   // 6. after-all-per-frame calls
-  ForEachList(lateList_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+  ForEachList(lateList_, lateSpans_, "LateUpdate");
 
   // 7. particles and audio
-  {
-    auto mods = orderedModules_;
-    for (EngineModule* m : mods) m->LateSystems(deltaTime_);
-  }
+  ForEachModule([&](EngineModule& m) { m.LateSystems(deltaTime_); });
 
   // 8. drawing
   RunModules(&EngineModule::Render);

@@ -220,7 +220,15 @@ class Engine {
   void Retire(GameObject& go);
   void FreeGraveyard();
   void RunModules(void (EngineModule::*hook)());
-  template <class F> void ForEachList(std::vector<Component*>& list, const char* call, F&& fn);
+  template <class F> void ForEachModule(F&& fn);
+  // A stretch of a call list whose components are all of one class.
+  struct HookSpan {
+    ClassInfo::HookRun run;
+    std::uint32_t begin, end;
+  };
+  void ForEachList(const std::vector<Component*>& list, const std::vector<HookSpan>& spans, const char* call);
+  static void SpansOf(const std::vector<Component*>& list, ClassInfo::HookRun ClassInfo::*which,
+                      std::vector<HookSpan>& out);
   GameObject& CopyTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
 
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
@@ -230,10 +238,11 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   int iterating_ = 0;
   RoutineHandle runningRoutine_ = 0;
-  std::uint64_t nextSeq_ = 1;
 
   std::vector<Component*> startQueue_;
+  // Per-frame call lists in execution order, and their one-class stretches.
   std::vector<Component*> updateList_, fixedList_, lateList_;
+  std::vector<HookSpan> updateSpans_, fixedSpans_, lateSpans_;
   std::vector<Component*> pendingLive_;
   bool listsDirty_ = false;
 

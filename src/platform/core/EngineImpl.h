@@ -196,6 +196,28 @@ ClassBuilder<C>& ClassBuilder<C>::CustomField(const std::string& name, M Owner::
 
 void ReflectComponentBase(ClassInfo& info);
 
+namespace detail {
+enum class Hook { Update, FixedUpdate, LateUpdate };
+template <class T, Hook H>
+void RunHook(Component* const* items, std::size_t n, const bool& dirty, const char* call) {
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = items[i];
+    if (dirty && !(c->isLive() && c->hasStarted())) continue;
+    T& t = static_cast<T&>(*c);
+    try {
+      // Qualified calls: the class is known exactly, so no virtual dispatch.
+      if constexpr (H == Hook::Update) t.T::Update();
+      else if constexpr (H == Hook::FixedUpdate) t.T::FixedUpdate();
+      else t.T::LateUpdate();
+    } catch (const MissingReference& e) {
+      Engine::ReportError(c, call, e.what(), true);
+    } catch (const std::exception& e) {
+      Engine::ReportError(c, call, e.what(), false);
+    }
+  }
+}
+}  // namespace detail
+
 // Registers component class T under `name` with its execution order; T has
 // `static void Reflect(ClassBuilder<T>&)`.
 template <class T>
@@ -210,6 +232,9 @@ bool RegisterComponent(const char* name, int executionOrder, bool internal = fal
   info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  info.runUpdate = &detail::RunHook<T, detail::Hook::Update>;
+  info.runFixedUpdate = &detail::RunHook<T, detail::Hook::FixedUpdate>;
+  info.runLateUpdate = &detail::RunHook<T, detail::Hook::LateUpdate>;
   ReflectComponentBase(info);
   ClassBuilder<T> builder(info);
   T::Reflect(builder);

@@ -18,6 +18,9 @@ class GameObject final : public Object {
  public:
   ~GameObject() override;
 
+  const std::string& name() const override { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
   Transform& transform() { return *transform_; }
   const Transform& transform() const { return *transform_; }
   const std::string& tag() const { return tag_; }
@@ -50,6 +53,7 @@ class GameObject final : public Object {
   static std::vector<Ref<GameObject>> FindGameObjectsWithTag(const std::string& tag);
 
  private:
+  std::string name_;
   friend class Engine;
   GameObject(Engine& engine, std::string name, bool isTemplate);
   Component& Attach(std::unique_ptr<Component> c);

@@ -10,12 +10,17 @@
 namespace eng {
 
 namespace {
-std::atomic<std::uint64_t> g_nextId{1};
+std::atomic<std::uint32_t> g_nextId{1};
 }
 
-Object::Object() : id_(g_nextId++), life_(std::make_shared<detail::Life>()) {}
+Object::Object() : life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
 
 Object::~Object() { life_->alive = false; }
+
+const std::string& Object::name() const {
+  static const std::string none;
+  return none;
+}
 
 std::string TypeName(const std::type_info& info) {
   int status = 0;

@@ -37,8 +37,8 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // A scene object's name; components have none of their own (empty).
+  virtual const std::string& name() const;
   std::uint64_t instanceId() const { return id_; }
   bool alive() const { return life_->alive; }
   const std::shared_ptr<detail::Life>& life() const { return life_; }
@@ -48,9 +48,10 @@ class Object {
 
  private:
   friend class Engine;
-  std::string name_;
-  std::uint64_t id_;
+  // Kept small: a component's own fields then start in its first cache line,
+  // which the per-frame call touches anyway.
   std::shared_ptr<detail::Life> life_;
+  std::uint32_t id_;
 };
 
 template <class T>

@@ -63,6 +63,12 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
+  // Call one per-frame hook on consecutive components of exactly this class
+  // with direct (not virtual) calls, each guarded like any engine call.
+  // `dirty` is read before each: once set, components that stopped being
+  // live during the pass are skipped.
+  using HookRun = void (*)(Component* const* items, std::size_t n, const bool& dirty, const char* call);
+  HookRun runUpdate = nullptr, runFixedUpdate = nullptr, runLateUpdate = nullptr;
   // Engine-internal classes that scene files may not add by hand.
   bool internal = false;
 

@@ -49,7 +49,7 @@ Vector3 BulletReference::GridPosition(int i) {
           static_cast<float>(cell / 10) * 1.5f - 7.0f};
 }
 
-BulletReference::BulletReference(int boxes) : impl_(std::make_unique<Impl>()) {
+BulletReference::BulletReference(int boxes, bool sleepless) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.world.setGravity(btVector3(0, -9.81f, 0));
   gCalculateCombinedFrictionCallback = &Average;
@@ -66,8 +66,8 @@ BulletReference::BulletReference(int boxes) : impl_(std::make_unique<Impl>()) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape.get(), inertia);
     Vector3 p = GridPosition(i);
     info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-    info.m_linearSleepingThreshold = 0.1f;
-    info.m_angularSleepingThreshold = 0.1f;
+    info.m_linearSleepingThreshold = sleepless ? 0.0f : 0.1f;
+    info.m_angularSleepingThreshold = sleepless ? 0.0f : 0.1f;
     info.m_friction = 0.6f;
     auto body = std::make_unique<btRigidBody>(info);
     m.world.addRigidBody(body.get());
@@ -95,6 +95,12 @@ int BulletReference::CastRays(int count) {
 Vector3 BulletReference::BoxPosition(int index) const {
   const btVector3& o = impl_->bodies[static_cast<size_t>(index)]->getWorldTransform().getOrigin();
   return {o.x(), o.y(), o.z()};
+}
+
+int BulletReference::AwakeCount() const {
+  int n = 0;
+  for (const auto& b : impl_->bodies) n += b->isActive() ? 1 : 0;
+  return n;
 }
 
 }  // namespace eng

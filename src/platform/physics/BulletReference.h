@@ -13,12 +13,14 @@ class BulletReference {
  public:
   // A 200 x 200 ground and `boxes` unit boxes on a 10 x 10 grid, 1.5 m apart,
   // in layers starting 1 m up: the same layout as the benchmark's scene.
-  explicit BulletReference(int boxes);
+  // Sleepless boxes never deactivate (sleep thresholds 0).
+  explicit BulletReference(int boxes, bool sleepless = false);
   ~BulletReference();
   void Step(float dt);
   // Casts `count` rays straight down over the grid; returns the hits.
   int CastRays(int count);
   Vector3 BoxPosition(int index) const;
+  int AwakeCount() const;
 
   static Vector3 GridPosition(int index);
 

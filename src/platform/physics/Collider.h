@@ -27,6 +27,9 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
   // Collider centre in world space.
   Vector3 worldCenter() const;
+  // Radius of a sphere about worldCenter() that holds the whole shape
+  // (endless for meshes and terrains): a cheap test before a query.
+  float boundingRadius() const;
   virtual Kind kind() const = 0;
 
   void Awake() override;

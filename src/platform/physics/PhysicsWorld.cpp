@@ -131,7 +131,9 @@ struct BodyRec;
 struct ColRec {
   std::uint64_t id = 0;
   Collider* col = nullptr;
+  Transform* tf = nullptr;   // the collider's transform, held for the per-step checks
   BodyRec* owner = nullptr;  // the body it moves with
+  std::uint64_t changed = 0;  // last step whose contacts its placement or moves may have changed
   bool trigger = false;      // as placed
   bool placed = false;
   bool builtConvex = false;
@@ -151,6 +153,7 @@ struct ColRec {
 struct BodyRec {
   std::uint64_t id = 0;
   Rigidbody* rb = nullptr;
+  Transform* tf = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
@@ -168,10 +171,23 @@ struct BodyRec {
   btVector3 startVel{0, 0, 0};  // before this step's forces
   int wheels = 0;
   bool contact = false;  // touched something solid this step
+  // Values last handed to Bullet, so unchanged ones are not set again.
+  int constraints = -1;
+  int gravityOn = -1;
+  float sleepThreshold = -1;
+  std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
+  bool activeBefore = true;   // simulated when this step began
+  bool slept = false;         // asleep through the whole of the last step
 };
 
-struct PairInfo {
-  bool trigger = false;
+// A pair of colliders touching after the last step. Pairs keep the order in
+// which they were first found, so exits go out in an order that repeats.
+struct PairRec {
+  std::uint64_t key;
+  ColRec* a;
+  ColRec* b;
+  bool trigger;
+  std::uint64_t seen;  // last step whose manifolds showed it
 };
 
 struct PhysicsWorld::Impl {
@@ -187,12 +203,15 @@ struct PhysicsWorld::Impl {
   std::vector<WheelCollider*> wheels;
   std::uint64_t nextId = 1;
   bool structureDirty = false;
-  bool aabbsStale = false;
   std::uint64_t syncedStamp = 0;  // Transform::anyChangeStamp() at the last sync
-  // Pairs touching after the last step, and the order they were found in
-  // (exits go out in that order, so runs repeat exactly).
-  std::unordered_map<std::uint64_t, PairInfo> touching;
-  std::vector<std::uint64_t> touchingOrder;
+  // Pairs touching after the last step, with an index by pair key.
+  std::vector<PairRec> pairs;
+  std::unordered_map<std::uint64_t, std::uint32_t> pairIndex;
+  std::uint64_t step = 1;  // the step running now, or the next one between steps
+  // Bodies moved by the last step whose boxes in the broadphase still show
+  // where they were before it; brought up to date before the next query.
+  std::vector<BodyRec*> staleAabbs;
+  int awakeBodies = 0;  // bodies simulated in the last step
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
   std::vector<std::vector<float>> retiredFloats;
@@ -359,13 +378,20 @@ struct PhysicsWorld::Impl {
   }
 
   void PurgePairs(std::uint64_t id) {
-    for (auto it = touching.begin(); it != touching.end();)
-      it = ((it->first >> 32) == id || (it->first & 0xffffffffull) == id) ? touching.erase(it) : std::next(it);
+    auto gone = [&](const PairRec& p) { return p.a->id == id || p.b->id == id; };
+    if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), gone), pairs.end());
+    ReindexPairs();
+  }
+  void ReindexPairs() {
+    pairIndex.clear();
+    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.emplace(pairs[i].key, static_cast<std::uint32_t>(i));
   }
 
   void Unplace(ColRec& r) {
     if (!r.placed) return;
     r.placed = false;
+    r.changed = step;
     if (r.object) {
       world.removeCollisionObject(r.object.get());
       r.object.reset();
@@ -382,6 +408,7 @@ struct PhysicsWorld::Impl {
 
   void Place(ColRec& r) {
     r.placed = true;
+    r.changed = step;
     if (r.owner && !r.trigger) {
       r.owner->shapeDirty = true;
       return;
@@ -507,7 +534,10 @@ struct PhysicsWorld::Impl {
     body.setRestitution(first ? first->col->bounciness : 0.0f);
     int group = b.kinematic ? kKinematic : kDynamic;
     world.addRigidBody(&body, group, b.children.empty() ? kQuery : MaskOf(group));
-    body.setGravity(rb.useGravity && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    b.gravityOn = rb.useGravity && !b.kinematic ? 1 : 0;
+    body.setGravity(b.gravityOn ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    b.constraints = -1;
+    b.changed = step;
     b.inWorld = true;
     b.shapeDirty = false;
     b.stamp = rb.transform().changeStamp();
@@ -521,18 +551,20 @@ struct PhysicsWorld::Impl {
 
   // ---- per-step sync
 
-  void SyncBody(BodyRec& b, bool stepping) {
+  // `anyMoved`: some transform changed since the last sync, so stamps are
+  // worth comparing; otherwise only the fields are.
+  void SyncBody(BodyRec& b, bool stepping, bool anyMoved) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    Transform& t = rb.transform();
+    Transform& t = *b.tf;
     if (rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com)) b.shapeDirty = true;
-    bool moved = t.changeStamp() != b.stamp;
+    bool moved = anyMoved && t.changeStamp() != b.stamp;
     for (size_t i = 0; i < b.children.size() && !b.shapeDirty; ++i) {
       ColRec& c = *b.children[i];
-      Transform& ct = c.col->transform();
+      Transform& ct = *c.tf;
       if (!(KeyOf(*c.col) == c.key)) {
         b.shapeDirty = true;
-      } else if (ct.changeStamp() != c.stamp) {
+      } else if (anyMoved && ct.changeStamp() != c.stamp) {
         c.stamp = ct.changeStamp();
         if (!(ct.lossyScale() == c.scale)) {
           b.shapeDirty = true;
@@ -546,8 +578,8 @@ struct PhysicsWorld::Impl {
         }
       }
       if (i == 0) {
-        body.setFriction(c.col->friction);
-        body.setRestitution(c.col->bounciness);
+        if (body.getFriction() != c.col->friction) body.setFriction(c.col->friction);
+        if (body.getRestitution() != c.col->bounciness) body.setRestitution(c.col->bounciness);
       }
     }
     if (b.shapeDirty) {
@@ -559,12 +591,24 @@ struct PhysicsWorld::Impl {
       body.activate(true);
       world.updateSingleAabb(&body);
       b.stamp = t.changeStamp();
+      b.changed = step;
     }
     if (rb.mass != b.mass) SetMass(b);
-    int c = rb.constraints;
-    body.setLinearFactor(btVector3((c & 2) ? 0.0f : 1.0f, (c & 4) ? 0.0f : 1.0f, (c & 8) ? 0.0f : 1.0f));
-    body.setAngularFactor(btVector3((c & 16) ? 0.0f : 1.0f, (c & 32) ? 0.0f : 1.0f, (c & 64) ? 0.0f : 1.0f));
-    body.setGravity(rb.useGravity && !b.kinematic ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    if (rb.constraints != b.constraints) {
+      const int c = b.constraints = rb.constraints;
+      body.setLinearFactor(btVector3((c & 2) ? 0.0f : 1.0f, (c & 4) ? 0.0f : 1.0f, (c & 8) ? 0.0f : 1.0f));
+      body.setAngularFactor(btVector3((c & 16) ? 0.0f : 1.0f, (c & 32) ? 0.0f : 1.0f, (c & 64) ? 0.0f : 1.0f));
+    }
+    if (const int g = rb.useGravity && !b.kinematic ? 1 : 0; g != b.gravityOn) {
+      b.gravityOn = g;
+      body.setGravity(g ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
+    }
+    if (rb.sleepThreshold != b.sleepThreshold) {
+      // The energy v^2 / 2 as Bullet's speed thresholds: 0.005 is 0.1 m/s.
+      b.sleepThreshold = rb.sleepThreshold;
+      const float v = std::sqrt(2.0f * std::max(0.0f, rb.sleepThreshold));
+      body.setSleepingThresholds(v, v);
+    }
     if (!stepping) return;
 
     b.moved = false;
@@ -584,6 +628,7 @@ struct PhysicsWorld::Impl {
   void ApplyPending(BodyRec& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
+    b.activeBefore = true;
     if (b.kinematic) {
       rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
       b.preVel = body.getLinearVelocity();
@@ -611,15 +656,16 @@ struct PhysicsWorld::Impl {
     b.preVel = v + body.getGravity() * lf * dt;
     b.preAngVel = w;
     b.preOrigin = body.getWorldTransform().getOrigin();
+    b.activeBefore = body.isActive();
   }
 
-  void SyncOwnObject(ColRec& r) {
+  void SyncOwnObject(ColRec& r, bool anyMoved) {
     Collider& c = *r.col;
-    Transform& t = c.transform();
+    Transform& t = *r.tf;
     btCollisionObject& obj = *r.object;
-    obj.setFriction(c.friction);
-    obj.setRestitution(c.bounciness);
-    bool moved = t.changeStamp() != r.stamp;
+    if (obj.getFriction() != c.friction) obj.setFriction(c.friction);
+    if (obj.getRestitution() != c.bounciness) obj.setRestitution(c.bounciness);
+    bool moved = anyMoved && t.changeStamp() != r.stamp;
     if (!(KeyOf(c) == r.key) || (moved && !(t.lossyScale() == r.scale))) {
       // Re-inserted so the broadphase and cached pairs see the new shape.
       Unplace(r);
@@ -632,6 +678,7 @@ struct PhysicsWorld::Impl {
     } else if (moved) {
       obj.setWorldTransform(WorldPose(r));
       world.updateSingleAabb(&obj);
+      r.changed = step;
     }
     r.stamp = t.changeStamp();
   }
@@ -640,19 +687,25 @@ struct PhysicsWorld::Impl {
     for (auto& r : colliders)
       if (r->placed && r->col->isTrigger != r->trigger) structureDirty = true;
     if (structureDirty) Resolve();
-    for (auto& b : bodies) SyncBody(*b, stepping);
+    const bool anyMoved = syncedStamp != Transform::anyChangeStamp();
+    for (auto& b : bodies) SyncBody(*b, stepping, anyMoved);
     for (auto& r : colliders)
-      if (r->object) SyncOwnObject(*r);
+      if (r->object) SyncOwnObject(*r, anyMoved);
     FreeRetired();
     syncedStamp = Transform::anyChangeStamp();
   }
 
+  // Boxes of the bodies the last step moved, so queries see them where they
+  // are; nothing to do when nothing moved.
+  void RefreshAabbs() {
+    for (BodyRec* b : staleAabbs)
+      if (b->inWorld) world.updateSingleAabb(b->body.get());
+    staleAabbs.clear();
+  }
+
   void EnsureSynced() {
     if (structureDirty || syncedStamp != Transform::anyChangeStamp()) Sync(false);
-    if (aabbsStale) {
-      world.updateAabbs();
-      aabbsStale = false;
-    }
+    RefreshAabbs();
   }
 
   // Bullet's semi-implicit Euler moves a body by its end-of-step velocity, so a
@@ -660,6 +713,7 @@ struct PhysicsWorld::Impl {
   // move by the mean of their start and end velocities instead, which is exact
   // under constant forces; bodies in contact keep the solver's positions.
   void CorrectFreeFlight(float dt) {
+    if (awakeBodies == 0) return;
     for (auto& b : bodies) b->contact = false;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -684,19 +738,22 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
       btRigidBody& body = *b.body;
-      if (!b.moved && (b.kinematic || !body.isActive())) continue;
+      const bool active = body.isActive();
+      b.slept = !b.activeBefore && !active && b.changed != step;
+      if (!b.moved && (b.kinematic || !active)) continue;
       b.moved = false;
+      staleAabbs.push_back(&b);
       Rigidbody& rb = *b.rb;
-      Transform& t = rb.transform();
+      Transform& t = *b.tf;
       const btTransform& frame = body.getWorldTransform();
       Quaternion rot = FromBt(frame.getRotation()).normalized();
       Vector3 pos = FromBt(frame.getOrigin()) - rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
       t.SetPositionAndRotation(pos, rot);
       b.stamp = t.changeStamp();
-      for (ColRec* c : b.children) c->stamp = c->col->transform().changeStamp();
+      for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();
       for (ColRec* f : b.followers) {
         f->object->setWorldTransform(frame * f->local);
-        f->stamp = f->col->transform().changeStamp();
+        f->stamp = f->tf->changeStamp();
       }
     }
   }
@@ -856,15 +913,18 @@ struct PhysicsWorld::Impl {
            static_cast<BodyRec*>(o->getUserPointer())->children.size() > 1;
   }
 
-  void AddTouch(ColRec* c0, ColRec* c1, float dist, const btPersistentManifold* m) {
+  // `from`: first touch found in the current manifold; only those can repeat
+  // a pair (a compound reports one pair per child it touches).
+  void AddTouch(ColRec* c0, ColRec* c1, float dist, const btPersistentManifold* m, size_t from) {
     if (!c0 || !c1 || c0 == c1 || (c0->owner && c0->owner == c1->owner)) return;
     ColRec* a = c1->id < c0->id ? c1 : c0;
     ColRec* b = a == c0 ? c1 : c0;
-    std::uint64_t key = PairKey(a->id, b->id);
-    auto [it, fresh] = nowIndex.try_emplace(key, now.size());
-    if (fresh) now.push_back({a, b, dist, m});
-    Touch& t = now[it->second];
-    t.minDist = std::min(t.minDist, dist);
+    for (size_t i = from; i < now.size(); ++i)
+      if (now[i].a == a && now[i].b == b) {
+        now[i].minDist = std::min(now[i].minDist, dist);
+        return;
+      }
+    now.push_back({a, b, dist, m});
   }
 
   // The pair's points from its manifold, normals turned toward `a`.
@@ -883,12 +943,24 @@ struct PhysicsWorld::Impl {
     return out;
   }
 
+  // Left alone by the last step: a body asleep throughout it, or a static
+  // collider neither placed nor moved in it. Bullet refreshes no manifold
+  // between two of these, so their pairs stand as they were.
+  bool Dormant(const ColRec& r) const {
+    if (r.changed == step) return false;
+    if (r.owner) return !r.object && r.owner->slept;
+    return r.object != nullptr;
+  }
+  bool Dormant(const btCollisionObject* o) const {
+    if (o->getUserIndex() == kTagBody) return static_cast<const BodyRec*>(o->getUserPointer())->slept;
+    if (o->getUserIndex() != kTagCollider) return false;
+    return Dormant(*static_cast<const ColRec*>(o->getUserPointer()));
+  }
+
   std::vector<Touch> now;
-  std::unordered_map<std::uint64_t, size_t> nowIndex;
 
   std::vector<Event> GatherContacts() {
     now.clear();
-    nowIndex.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -896,30 +968,32 @@ struct PhysicsWorld::Impl {
       if (points == 0) continue;
       const btCollisionObject* o0 = m->getBody0();
       const btCollisionObject* o1 = m->getBody1();
+      if (Dormant(o0) && Dormant(o1)) continue;
       if (!IsCompound(o0) && !IsCompound(o1)) {
         // One collider on each side: the whole manifold is one pair.
         float d = 1e30f;
         for (int j = 0; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
-        AddTouch(Lookup(o0, -1), Lookup(o1, -1), d, m);
+        AddTouch(Lookup(o0, -1), Lookup(o1, -1), d, m, now.size());
         continue;
       }
+      const size_t from = now.size();
       for (int j = 0; j < points; ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
-        AddTouch(Lookup(o0, pt.m_index0), Lookup(o1, pt.m_index1), pt.getDistance(), m);
+        AddTouch(Lookup(o0, pt.m_index0), Lookup(o1, pt.m_index1), pt.getDistance(), m, from);
       }
     }
     std::vector<Event> events;
-    std::unordered_map<std::uint64_t, PairInfo> next;
-    next.reserve(now.size());
-    std::vector<std::uint64_t> nextOrder;
+    const size_t before = pairs.size();
     for (const Touch& t : now) {
       std::uint64_t key = PairKey(t.a->id, t.b->id);
+      if (auto it = pairIndex.find(key); it != pairIndex.end()) {
+        pairs[it->second].seen = step;
+        continue;
+      }
       bool trig = t.a->trigger || t.b->trigger;
-      bool was = touching.count(key) != 0;
-      if (!was && t.minDist > (trig ? 0.0f : 0.01f)) continue;
-      next.emplace(key, PairInfo{trig});
-      nextOrder.push_back(key);
-      if (was) continue;
+      if (t.minDist > (trig ? 0.0f : 0.01f)) continue;
+      pairIndex.emplace(key, static_cast<std::uint32_t>(pairs.size()));
+      pairs.push_back({key, t.a, t.b, trig, step});
       Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};
       if (!trig) {
         e.points = PointsOf(t);
@@ -930,24 +1004,23 @@ struct PhysicsWorld::Impl {
       }
       events.push_back(std::move(e));
     }
+    // Pairs of the last step that no manifold showed now have parted,
+    // unless both sides were left alone.
     std::vector<Event> exits;
-    for (std::uint64_t key : touchingOrder) {
-      auto it = touching.find(key);
-      if (it == touching.end() || !it->second.trigger || next.count(key)) continue;
-      ColRec* a = FindRec(key >> 32);
-      ColRec* b = FindRec(key & 0xffffffffull);
-      if (a && b) exits.push_back({Event::TriggerExit, a->col, b->col, a->id, b->id, {}, {}, {}});
+    bool parted = false;
+    for (size_t i = 0; i < before; ++i) {
+      PairRec& p = pairs[i];
+      if (p.seen == step || (Dormant(*p.a) && Dormant(*p.b))) continue;
+      if (p.trigger) exits.push_back({Event::TriggerExit, p.a->col, p.b->col, p.a->id, p.b->id, {}, {}, {}});
+      p.seen = 0;
+      parted = true;
     }
-    touching = std::move(next);
-    touchingOrder = std::move(nextOrder);
+    if (parted) {
+      pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const PairRec& p) { return p.seen == 0; }), pairs.end());
+      ReindexPairs();
+    }
     exits.insert(exits.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     return exits;
-  }
-
-  ColRec* FindRec(std::uint64_t id) const {
-    for (auto& c : colliders)
-      if (c->id == id) return c.get();
-    return nullptr;
   }
 
   static bool StillThere(Collider* c, std::uint64_t id) {
@@ -1030,19 +1103,26 @@ PhysicsWorld* PhysicsWorld::Current() {
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& m = *impl_;
   m.Sync(true);
-  if (!m.wheels.empty() && m.aabbsStale) {
-    m.world.updateAabbs();
-    m.aabbsStale = false;
-  }
+  if (!m.wheels.empty()) m.RefreshAabbs();
   m.StepWheels(dt);
-  for (auto& b : m.bodies) m.ApplyPending(*b, dt);
+  m.awakeBodies = 0;
+  for (auto& b : m.bodies) {
+    m.ApplyPending(*b, dt);
+    m.awakeBodies += b->activeBefore ? 1 : 0;
+  }
+  // The step boxes every body it simulates; only the ones it leaves alone
+  // wait for the next query.
+  m.staleAabbs.erase(std::remove_if(m.staleAabbs.begin(), m.staleAabbs.end(),
+                                    [](BodyRec* b) { return b->body->isActive(); }),
+                     m.staleAabbs.end());
   m.world.stepSimulation(dt, 0);
   ++steps_;
   m.CorrectFreeFlight(dt);
   m.WriteBack();
-  m.aabbsStale = true;
   m.syncedStamp = Transform::anyChangeStamp();
   auto events = m.GatherContacts();
+  // What the calls below change counts for the next step's contacts.
+  ++m.step;
   m.Deliver(events);
 }
 
@@ -1053,6 +1133,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColRec>();
   rec->id = impl_->nextId++;
   rec->col = &c;
+  rec->tf = &c.transform();
   c.proxy_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
   impl_->structureDirty = true;
@@ -1079,6 +1160,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRec>();
   rec->id = impl_->nextId++;
   rec->rb = &rb;
+  rec->tf = &rb.transform();
   rec->empty = std::make_unique<btEmptyShape>();
   btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr, rec->empty.get(),
                                                 btVector3(1, 1, 1));
@@ -1121,6 +1203,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.proxy_ = nullptr;
   m.structureDirty = true;
   for (WheelCollider* w : m.wheels) w->suspensionLength_ = -1;
+  m.staleAabbs.erase(std::remove(m.staleAabbs.begin(), m.staleAabbs.end(), b), m.staleAabbs.end());
   auto& list = m.bodies;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
 }

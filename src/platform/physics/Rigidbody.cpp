@@ -151,6 +151,7 @@ void Rigidbody::Reflect(ClassBuilder<Rigidbody>& b) {
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("constraints", &Rigidbody::constraints)
       .Field("centerOfMass", &Rigidbody::centerOfMass)
+      .Field("sleepThreshold", &Rigidbody::sleepThreshold)
       .Op("WakeUp", &Rigidbody::WakeUp)
       .Op("Sleep", &Rigidbody::Sleep);
 }

@@ -27,6 +27,9 @@ class Rigidbody : public Component {
   bool isKinematic = false;
   int constraints = 0;
   Vector3 centerOfMass;  // local, in the object's space
+  // Mass-normalised kinetic energy (v^2 / 2) below which the body may fall
+  // asleep; 0 keeps it awake for good.
+  float sleepThreshold = 0.005f;
 
   Vector3 velocity() const;
   void SetVelocity(const Vector3& v);
