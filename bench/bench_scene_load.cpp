@@ -1,11 +1,14 @@
 // Scene load against its floor: building a generated scene of thousands of
-// objects with components and references, next to parsing the same JSON text
-// alone. The goal is a load within three times the bare parse.
+// objects with components and references, and freeing it, next to parsing
+// the same JSON text alone and parsing plus freeing it.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
+
+#include "BenchRatio.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -67,34 +70,47 @@ std::string MakeScene(int objects) {
   return s;
 }
 
-void BM_ParseJsonOnly(benchmark::State& state) {
-  const std::string text = MakeScene(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(doc);
-  }
-  state.counters["bytes"] = static_cast<double>(text.size());
-}
-
-void BM_SceneLoad(benchmark::State& state) {
+// Ours: text to built objects, then the scene unloaded and freed. Baselines
+// in the same rounds: nlohmann's parse of the same text alone (its document
+// freed outside the timing), and parse plus free.
+void BM_SceneLoadAndFree_vsParse(benchmark::State& state) {
   eng::Log::SetEcho(false);
   const std::string text = MakeScene(static_cast<int>(state.range(0)));
   eng::Engine engine;
   for (auto _ : state) {
-    eng::SceneLoadResult r = eng::LoadSceneText(engine, text, "bench.json", "");
-    if (!r.ok) {
-      state.SkipWithError(r.error.c_str());
+    std::vector<double> ours, parse, parseFree;
+    bool ok = true;
+    for (int r = 0; r < 11 && ok; ++r) {
+      ours.push_back(bench::TimeOnce([&] {
+        eng::SceneLoadResult res = eng::LoadSceneText(engine, text, "bench.json", "");
+        ok = res.ok;
+        engine.UnloadScene();
+      }));
+      nlohmann::json doc;
+      parse.push_back(bench::TimeOnce([&] { doc = nlohmann::json::parse(text); }));
+      benchmark::DoNotOptimize(doc);
+      doc = nullptr;
+      parseFree.push_back(bench::TimeOnce([&] {
+        nlohmann::json d = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(d);
+      }));
+    }
+    if (!ok) {
+      state.SkipWithError("scene did not load");
       break;
     }
-    state.PauseTiming();
-    engine.UnloadScene();
-    state.ResumeTiming();
+    const double o = bench::Median(ours), p = bench::Median(parse), pf = bench::Median(parseFree);
+    state.counters["ours_ms"] = o * 1e3;
+    state.counters["parse_ms"] = p * 1e3;
+    state.counters["parse_free_ms"] = pf * 1e3;
+    state.counters["ratio"] = p > 0 ? o / p : 0;
+    state.counters["ratio_vs_parse_free"] = pf > 0 ? o / pf : 0;
+    state.counters["goal"] = 2.0;
+    state.counters["objects"] = static_cast<double>(state.range(0));
   }
-  state.counters["objects"] = static_cast<double>(state.range(0));
 }
 
-BENCHMARK(BM_ParseJsonOnly)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoad)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadAndFree_vsParse)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
