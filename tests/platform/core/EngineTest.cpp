@@ -87,6 +87,26 @@ class Timed : public Component {
 };
 ENG_COMPONENT(Timed, 0);
 
+// Acts on others during its per-frame call, to probe one frame's pass.
+class Meddler : public Component {
+ public:
+  Ref<Meddler> disableNext;  // stops a later one of the same class mid-pass
+  bool spawn = false;        // adds a fresh Meddler mid-pass
+  bool fail = false;         // throws MissingReference
+  Ref<GameObject> unset;
+  void Update() override {
+    Record(*this, "Update");
+    if (disableNext) disableNext->SetEnabled(false);
+    if (spawn) {
+      spawn = false;
+      gameObject().engine().CreateObject("Late").AddComponent<Meddler>();
+    }
+    if (fail) unset->SetActive(false);
+  }
+  static void Reflect(ClassBuilder<Meddler>&) {}
+};
+ENG_COMPONENT(Meddler, 0);
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,6 +128,29 @@ TEST_F(EngineTest, StartsRunInExecutionOrderThenCreationOrder) {
   g_calls.clear();
   Frames(1);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"b.Start", "a.Start", "b.Update", "a.Update"}));
+}
+
+TEST_F(EngineTest, PerFrameCallsKeepOrderAcrossClassesAndSeeChangesWithinThePass) {
+  auto& a = engine.CreateObject("A").AddComponent<Meddler>();
+  engine.CreateObject("B").AddComponent<Recorder>();
+  auto& c = engine.CreateObject("C").AddComponent<Meddler>();
+  auto& d = engine.CreateObject("D").AddComponent<Meddler>();
+  engine.CreateObject("E").AddComponent<EarlyRecorder>();
+  Frames(1);
+  g_calls.clear();
+  a.spawn = true;
+  c.disableNext = &d;
+  c.fail = true;
+  Frames(1);
+  // Execution order first, then creation order, whatever the class; D was
+  // stopped by C in the same pass, the spawned one waits for its start, and
+  // C's missing reference stopped only C's call.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"E.Update", "A.Update", "B.Update", "C.Update"}));
+  EXPECT_EQ(Log::Count("Meddler on 'C' Update: missing reference"), 1);
+  g_calls.clear();
+  c.fail = false;
+  Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"E.Update", "A.Update", "B.Update", "C.Update", "Late.Update"}));
 }
 
 TEST_F(EngineTest, DormantObjectsWakeOnFirstActivationOnly) {
