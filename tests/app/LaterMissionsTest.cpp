@@ -140,6 +140,51 @@ TEST(LaterMissions, RingFlightIsLostOnTheLandTheSeaAndTheRocks) {
   }
 }
 
+// The tank battle's gun pits and enemy tanks turn after the player's tank
+// and fire shells at it once it is within their reach, and not before.
+TEST(LaterMissions, TankBattleGunsFireAtTheTankInReach) {
+  GamePlayRun run(FreshDir() / "store.json");
+  ASSERT_TRUE(run.Load(6).ok);
+  run.StartMission();
+  GameObject& tank = *run.Find("Levels/Level7/Tank");
+  auto shellsFlying = [&] {
+    std::vector<Vector3> headings;
+    run.engine.ForEachObject([&](GameObject& o) {
+      if (o.name() == "EnemyShell(Clone)" && o.activeInHierarchy()) headings.push_back(o.transform().forward());
+    });
+    return headings;
+  };
+  // Both groups of guns out early, with the tank still at the depot.
+  for (const char* group : {"Levels/Level7/DestroyGunPits", "Levels/Level7/DestroyArmour"})
+    run.Find(group)->SetActive(true);
+  for (int i = 0; i < 4 * 60; ++i) {
+    run.Frames(1);
+    ASSERT_TRUE(shellsFlying().empty()) << "the depot is out of every gun's reach";
+  }
+  for (const char* gun : {"Levels/Level7/DestroyGunPits/GunPit1", "Levels/Level7/DestroyArmour/EnemyTank1"}) {
+    SCOPED_TRACE(gun);
+    GameObject& at = *run.Find(gun);
+    for (const char* group : {"Levels/Level7/DestroyGunPits", "Levels/Level7/DestroyArmour"})
+      run.Find(group)->SetActive(run.Find(group) == &at.transform().parent()->gameObject());
+    const Vector3 p = at.transform().position();
+    tank.transform().SetPosition({p.x + 20, 0.6f, p.z - 30});
+    std::vector<Vector3> headings;
+    for (int i = 0; i < 4 * 60; ++i) {
+      run.Frames(1);
+      for (const Vector3& h : shellsFlying()) headings.push_back(h);
+    }
+    ASSERT_FALSE(headings.empty()) << "shells in the air";
+    Vector3 toTank = tank.transform().position() - p;
+    toTank.y = 0;
+    toTank = toTank.normalized();
+    bool aimed = false;
+    for (const Vector3& h : headings) aimed = aimed || Vector3::Dot(h, toTank) > 0.97f;
+    EXPECT_TRUE(aimed) << "a shell heads for the tank";
+    at.transform().parent()->gameObject().SetActive(false);
+    run.Frames(4 * 60);
+  }
+}
+
 // The finale with its enemies out of the way, the player put at the door.
 struct Finale {
   explicit Finale(int coins) : run(FreshDir() / "store.json") {
