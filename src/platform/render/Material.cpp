@@ -4,6 +4,7 @@
 // instance, which is what lets the combiner and the renderer group by identity.
 #include "platform/render/Material.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -12,7 +13,9 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/MeshCombine.h"
 #include "platform/render/MeshPrimitives.h"
+#include "platform/render/TextureSynth.h"
 
 namespace eng {
 
@@ -121,7 +124,9 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
     error = "a material is a name or an object";
     return nullptr;
   }
-  if (!CheckKeys(obj, {"name", "color", "pattern", "color2", "patternScale", "transparent", "emission"}, error))
+  if (!CheckKeys(obj, {"name", "color", "pattern", "color2", "patternScale", "transparent", "emission", "texture",
+                       "texture2", "textureScale", "specular"},
+                 error))
     return nullptr;
   auto m = std::make_shared<Material>();
   if (auto it = obj.find("name"); it != obj.end()) {
@@ -139,13 +144,34 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
     else if (p == "checker" || p == "Checker") m->pattern = Material::Pattern::Checker;
     else if (p == "stripes" || p == "Stripes") m->pattern = Material::Pattern::Stripes;
     else if (p == "noise" || p == "Noise") m->pattern = Material::Pattern::Noise;
+    else if (p == "water" || p == "Water") m->pattern = Material::Pattern::Water;
     else {
-      error = "\"pattern\" must be \"none\", \"checker\", \"stripes\" or \"noise\"";
+      error = "\"pattern\" must be \"none\", \"checker\", \"stripes\", \"noise\" or \"water\"";
       return nullptr;
     }
   }
+  for (auto [key, out] : {std::pair{"texture", &m->texture}, std::pair{"texture2", &m->texture2}}) {
+    auto it = obj.find(key);
+    if (it == obj.end()) continue;
+    if (!it->is_string() || !TextureSynth::Known(it->get<std::string>())) {
+      error = std::string("\"") + key + "\" must name one of the made textures:";
+      for (const std::string& n : TextureSynth::Names()) error += " " + n;
+      return nullptr;
+    }
+    *out = it->get<std::string>();
+  }
+  if (!m->texture2.empty() && m->texture.empty()) {
+    error = "\"texture2\" needs a \"texture\" to blend with";
+    return nullptr;
+  }
   if (!ReadFloat(obj, "patternScale", m->patternScale, error)) return nullptr;
   if (!ReadFloat(obj, "emission", m->emission, error)) return nullptr;
+  if (!ReadFloat(obj, "specular", m->specular, error)) return nullptr;
+  if (!ReadFloat(obj, "textureScale", m->textureScale, error)) return nullptr;
+  if (!(m->textureScale > 0.0f) || !std::isfinite(m->textureScale)) {
+    error = "\"textureScale\" must be a positive number of metres";
+    return nullptr;
+  }
   if (auto it = obj.find("transparent"); it != obj.end()) {
     if (!it->is_boolean()) {
       error = "\"transparent\" must be true or false";
@@ -179,10 +205,56 @@ void LoadSharedMaterials(Cache& c) {
   }
 }
 
+MeshPtr MeshFromObject(const json& obj, std::string& error);
+
+// {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
+// "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
+// placed in one mesh, each painted with its vertex colour. Characters are
+// built so: one draw per bone however many pieces dress it.
+MeshPtr PartsFromObject(const json& obj, std::string& error) {
+  auto list = obj.find("parts");
+  if (list == obj.end() || !list->is_array() || list->empty() || list->size() > 256) {
+    error = "\"parts\" must be a list of 1 to 256 primitives";
+    return nullptr;
+  }
+  std::vector<CombineInstance> pieces;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& part = (*list)[i];
+    auto fail = [&](const std::string& why) {
+      error = "parts[" + std::to_string(i) + "]: " + why;
+      return nullptr;
+    };
+    if (!part.is_object()) return fail("a part is an object with \"primitive\"");
+    json shape = part;
+    Vector3 pos, euler, scale(1, 1, 1);
+    Color color = Color::white();
+    for (const char* key : {"position", "rotation", "scale", "color"}) shape.erase(key);
+    std::string why;
+    if (!ReadVec3(part, "position", pos, why) || !ReadVec3(part, "rotation", euler, why) ||
+        !ReadVec3(part, "scale", scale, why))
+      return fail(why);
+    if (auto it = part.find("color"); it != part.end() && !ReadColor(*it, color, why)) return fail(why);
+    if (shape.value("primitive", "") == "parts") return fail("parts do not nest");
+    MeshPtr m = MeshFromObject(shape, why);
+    if (!m) return fail(why);
+    m->colors.assign(m->positions.size(), color);
+    pieces.push_back({m, 0, Matrix4x4::TRS(pos, Quaternion::Euler(euler), scale)});
+  }
+  MeshPtr m = MeshCombine::Combine(pieces, true);
+  m->RecalculateBounds();
+  return m;
+}
+
 MeshPtr MeshFromObject(const json& obj, std::string& error) {
   if (!obj.is_object() || !obj.contains("primitive") || !obj["primitive"].is_string()) {
     error = "a mesh is an object with \"primitive\"";
     return nullptr;
+  }
+  if (obj["primitive"] == "parts") {
+    if (!CheckKeys(obj, {"primitive", "parts", "name"}, error)) return nullptr;
+    MeshPtr m = PartsFromObject(obj, error);
+    if (m) m->name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "parts";
+    return m;
   }
   if (!CheckKeys(obj, {"primitive", "size", "radius", "height", "segments", "width", "depth", "subdivisions",
                        "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "name"},

@@ -1,7 +1,8 @@
 // Surface description shared by every renderer that names it: a colour, an
-// optional procedural pattern computed in the shader (no texture files exist),
-// transparency and emission. Materials compare by identity, so scene files
-// naming the same shared material get the same instance.
+// optional image synthesised in code (no image files exist) or a pattern
+// computed in the shader, transparency, emission and a sun highlight.
+// Materials compare by identity, so scene files naming the same shared
+// material get the same instance.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace eng {
 class Material {
  public:
   static constexpr const char* kAssetKind = "Material";
-  enum class Pattern { None, Checker, Stripes, Noise };
+  enum class Pattern { None, Checker, Stripes, Noise, Water };
 
   std::string name;
   Color color = Color::white();
@@ -24,6 +25,16 @@ class Material {
   float patternScale = 1.0f;                     // pattern cells per metre
   bool transparent = false;                      // blended with color.a, drawn after opaques
   float emission = 0.0f;                         // 0 lit normally .. 1 unlit full colour
+  // A TextureSynth image multiplied into the colour, laid on the face from
+  // the side it faces most (so boxes, walls and ground need no uv), one
+  // repeat every `textureScale` metres. With `texture2` the two images are
+  // blended by the vertex colour's alpha (1 = texture, 0 = texture2), which
+  // is how terrains paint beaches and rock. The water pattern uses "water"
+  // as its ripple map unless `texture` names another.
+  std::string texture;
+  std::string texture2;
+  float textureScale = 4.0f;
+  float specular = 0.0f;  // strength of the sun's highlight, 0 for none
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -25,6 +25,8 @@ void RenderSettings::Reflect(ClassBuilder<RenderSettings>& b) {
   b.Field("fog", &RenderSettings::fog);
   b.Field("fogStart", &RenderSettings::fogStart);
   b.Field("fogEnd", &RenderSettings::fogEnd);
+  b.Field("gradientSky", &RenderSettings::gradientSky);
+  b.Field("clouds", &RenderSettings::clouds);
 }
 
 ENG_COMPONENT(RenderSettings, 0);

@@ -1,5 +1,7 @@
-// Scene-wide look: ambient light, sky (clear) colour and distance fog. One per
-// scene; the first live one counts.
+// Scene-wide look: ambient light, sky, distance fog. One per scene; the first
+// live one counts. The plain sky is the clear colour; the gradient sky runs
+// from the fog colour at the horizon to the sky colour overhead, with a glow
+// round the sun and drifting clouds, so distant ground melts into the haze.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -19,6 +21,8 @@ class RenderSettings : public Component {
   bool fog = false;
   float fogStart = 50.0f;
   float fogEnd = 400.0f;
+  bool gradientSky = false;
+  float clouds = 0.0f;  // cloud cover of the gradient sky, 0 clear .. 1 overcast
 
   // First live settings of the current engine, or null (defaults apply).
   static RenderSettings* current();

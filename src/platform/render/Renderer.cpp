@@ -24,6 +24,7 @@
 #include "platform/render/RenderLive.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextureSynth.h"
 #include "platform/render/Window.h"
 
 namespace eng {
@@ -69,9 +70,10 @@ struct Program {
 
 struct Device {
   bool ready = false;
-  Program lit, depth, unlit;
+  Program lit, depth, unlit, sky;
   GLuint shadowTex = 0, shadowFbo = 0;
-  GLuint dynVao = 0, dynVbo = 0;
+  GLuint dynVao = 0, dynVbo = 0, skyVao = 0;
+  std::unordered_map<std::string, GLuint> textures;  // by TextureSynth name
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::uint64_t frame = 0;
 };
@@ -124,9 +126,16 @@ uniform vec4 uColor2;
 uniform int uPattern;
 uniform float uPatternScale;
 uniform float uEmission;
+uniform int uTexMode;
+uniform float uTexScale;
+uniform float uSpecular;
+uniform sampler2D uTex;
+uniform sampler2D uTex2;
+uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform vec3 uCamPos;
@@ -160,9 +169,36 @@ float shadowAt() {
       s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.75 * uShadowTexel, p.z - bias));
   return s * 0.25;
 }
+// Image coordinates from the side the face looks to most: ground and roofs
+// take x-z, walls take their run and the height, so rows of bricks lie level.
+vec2 planar() {
+  vec3 an = abs(vPatN);
+  if (an.y >= an.x && an.y >= an.z) return vPat.xz;
+  return an.x >= an.z ? vPat.zy : vPat.xy;
+}
+// Haze takes the sky's colour, brighter toward the sun.
+vec3 hazeColor(vec3 viewDir) {
+  float glow = pow(max(dot(viewDir, -uLightDir), 0.0), 8.0);
+  return mix(uFogColor, min(uLightColor, vec3(1.0)), glow * 0.35);
+}
 void main() {
   vec4 base = uColor * vColor;
-  if (uPattern != 0) {
+  vec3 toEye = uCamPos - vWorld;
+  vec3 v = normalize(toEye);
+  vec3 n = normalize(vNormal);
+  if (uPattern == 4) {
+    // Water: two drifting copies of the ripple map bend the normal; the
+    // surface mirrors the sky more at grazing angles and glints in the sun.
+    vec2 w = vWorld.xz * uTexScale;
+    vec3 a = texture(uTex, w + uTime * vec2(0.013, 0.007)).rgb * 2.0 - 1.0;
+    vec3 b = texture(uTex, w * 1.7 + vec2(0.31, 0.57) - uTime * vec2(0.009, 0.016)).rgb * 2.0 - 1.0;
+    n = normalize(vec3(a.r + b.r, (a.b + b.b) * 1.6, a.g + b.g));
+  } else if (uTexMode == 1) {
+    base.rgb *= texture(uTex, planar() * uTexScale).rgb;
+  } else if (uTexMode == 2) {
+    vec2 tc = planar() * uTexScale;
+    base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a), uColor.a);
+  } else if (uPattern != 0) {
     vec3 q = vPat * uPatternScale;
     float t = 0.0;
     if (uPattern == 1) {
@@ -175,15 +211,25 @@ void main() {
     }
     base = mix(base, uColor2 * vColor, t);
   }
-  vec3 n = normalize(vNormal);
   float ndl = max(dot(n, -uLightDir), 0.0);
   float sh = ndl > 0.0 ? shadowAt() : 1.0;
   vec3 rgb = base.rgb * (uAmbient + uLightColor * ndl * sh);
   rgb = mix(rgb, base.rgb, clamp(uEmission, 0.0, 1.0));
+  if (uPattern == 4) {
+    float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uFogColor, uSkyColor, clamp(r.y * 2.5, 0.0, 1.0));
+    rgb = mix(rgb, sky, 0.2 + 0.65 * fres);
+    rgb += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.2 * sh;
+    base.a = mix(base.a, 1.0, fres);
+  } else if (uSpecular > 0.0) {
+    vec3 h = normalize(v - uLightDir);
+    rgb += uLightColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular * sh * step(0.0, ndl);
+  }
   if (uFog.x > 0.5) {
-    float d = length(vWorld - uCamPos);
+    float d = length(toEye);
     float f = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor, f);
+    rgb = mix(rgb, hazeColor(-v), f);
   }
   fragColor = vec4(rgb, base.a);
 }
@@ -238,12 +284,64 @@ void main() {
 }
 )";
 
+// The gradient sky: one triangle over the whole frame at the far plane,
+// drawn after the opaque world so the depth test leaves only open sky to
+// shade. Each pixel's view ray picks horizon haze, zenith blue, sun glow and
+// a cloud layer projected onto a flat ceiling.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uClouds;
+uniform float uTime;
+uniform sampler2D uCloudTex;
+out vec4 fragColor;
+void main() {
+  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(w.xyz / w.w - uCamPos);
+  float up = dir.y;
+  vec3 col = mix(uFogColor, uSkyColor, pow(clamp(up, 0.0, 1.0), 0.55));
+  col = mix(col, uFogColor * 0.92, clamp(-up * 3.0, 0.0, 1.0));
+  float sd = max(dot(dir, -uLightDir), 0.0);
+  vec3 sun = min(uLightColor, vec3(1.0));
+  col = mix(col, sun, pow(sd, 8.0) * 0.35);
+  vec2 cuv = dir.xz / (max(up, 0.0) + 0.12) * 0.07 + vec2(uTime * 0.0015, uTime * 0.0006);
+  float cover = texture(uCloudTex, cuv).a * smoothstep(0.0, 0.3, up) * uClouds;
+  col = mix(col, mix(vec3(0.97), uFogColor, 0.25) + sun * pow(sd, 4.0) * 0.1, cover * 0.85);
+  col += sun * (pow(sd, 900.0) * 2.0 + pow(sd, 90.0) * 0.25);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
 void EnsureDevice() {
   Device& d = D();
   if (d.ready) return;
   d.lit.id = render_detail::LinkProgram(kLitVertex, kLitFragment, "lit");
   d.depth.id = render_detail::LinkProgram(kDepthVertex, kDepthFragment, "depth");
   d.unlit.id = render_detail::LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
+  d.sky.id = render_detail::LinkProgram(kSkyVertex, kSkyFragment, "sky");
+  // Fixed texture units: 0 the shadow map, 1 and 2 the material's images.
+  glUseProgram(d.lit.id);
+  glUniform1i(d.lit.U("uShadowMap"), 0);
+  glUniform1i(d.lit.U("uTex"), 1);
+  glUniform1i(d.lit.U("uTex2"), 2);
+  glUseProgram(d.sky.id);
+  glUniform1i(d.sky.U("uCloudTex"), 1);
+  glUseProgram(0);
+  glGenVertexArrays(1, &d.skyVao);
   glGenTextures(1, &d.shadowTex);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
@@ -275,6 +373,25 @@ void FreeMesh(GpuMesh& g) {
   glDeleteBuffers(1, &g.ebo);
   glDeleteVertexArrays(1, &g.vao);
   g = GpuMesh{};
+}
+
+// GL copy of a synthesised image, made on first use: repeated, mipmapped.
+GLuint TextureFor(const std::string& name) {
+  Device& d = D();
+  if (auto it = d.textures.find(name); it != d.textures.end()) return it->second;
+  GLuint id = 0;
+  if (const SynthImage* img = TextureSynth::Get(name)) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->size, img->size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  d.textures[name] = id;
+  return id;
 }
 
 GpuMesh* Upload(const Mesh& mesh) {
@@ -377,6 +494,9 @@ void RendererShutdown() {
     glDeleteProgram(d.lit.id);
     glDeleteProgram(d.depth.id);
     glDeleteProgram(d.unlit.id);
+    glDeleteProgram(d.sky.id);
+    for (auto& [name, id] : d.textures) glDeleteTextures(1, &id);
+    glDeleteVertexArrays(1, &d.skyVao);
     glDeleteTextures(1, &d.shadowTex);
     glDeleteFramebuffers(1, &d.shadowFbo);
     glDeleteBuffers(1, &d.dynVbo);
@@ -443,7 +563,8 @@ void Renderer::Render() {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, W, H);
   glDepthMask(GL_TRUE);
-  glClearColor(s.skyColor.r, s.skyColor.g, s.skyColor.b, 1.0f);
+  const Color clear = s.gradientSky ? s.fogColor : s.skyColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   Camera* cam = Camera::main();
@@ -551,12 +672,14 @@ void Renderer::Render() {
     glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(p.U("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
     glUniform3f(p.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform3f(p.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
     glUniform3f(p.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
     glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
     glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
+    const float now = static_cast<float>(engine().time());
+    glUniform1f(p.U("uTime"), now);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glUniform1i(p.U("uShadowMap"), 0);
     auto drawList = [&](const std::vector<DrawItem>& list) {
       const Material* lastMat = nullptr;
       for (const DrawItem& it : list) {
@@ -568,6 +691,22 @@ void Renderer::Render() {
           glUniform1i(p.U("uPattern"), static_cast<int>(m.pattern));
           glUniform1f(p.U("uPatternScale"), m.patternScale);
           glUniform1f(p.U("uEmission"), m.emission);
+          glUniform1f(p.U("uSpecular"), m.specular);
+          glUniform1f(p.U("uTexScale"), 1.0f / m.textureScale);
+          const std::string& image = m.texture.empty() && m.pattern == Material::Pattern::Water ? "water" : m.texture;
+          int mode = 0;
+          if (m.pattern == Material::Pattern::Water || !image.empty()) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(image));
+            mode = 1;
+            if (!m.texture2.empty()) {
+              glActiveTexture(GL_TEXTURE2);
+              glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture2));
+              mode = 2;
+            }
+            glActiveTexture(GL_TEXTURE0);
+          }
+          glUniform1i(p.U("uTexMode"), mode);
           lastMat = it.material;
         }
         float nm[9];
@@ -584,6 +723,31 @@ void Renderer::Render() {
       }
     };
     drawList(im.opaque);
+
+    if (s.gradientSky) {
+      Program& k = d.sky;
+      glUseProgram(k.id);
+      const Matrix4x4 inv = viewProj.inverse();
+      glUniformMatrix4fv(k.U("uInvViewProj"), 1, GL_FALSE, inv.m);
+      glUniform3f(k.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+      glUniform3f(k.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
+      glUniform3f(k.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(k.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+      glUniform3f(k.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+      glUniform1f(k.U("uClouds"), s.clouds);
+      glUniform1f(k.U("uTime"), now);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, TextureFor("clouds"));
+      glActiveTexture(GL_TEXTURE0);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(d.skyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++st.drawCalls;
+      glEnable(GL_CULL_FACE);
+      glDepthMask(GL_TRUE);
+      glUseProgram(p.id);
+    }
 
     // World drawers: blended, depth-tested, not depth-written.
     WorldDraw wd;
