@@ -4,16 +4,21 @@
 # assets/templates/Targets.json) from the layouts in gen/ (one module per level,
 # gen/common.py for the shared building blocks), so positions, props and
 # briefings are edited in one place. Run: python3 assets/levels/make_levels.py
-import importlib, json, os, sys
+import importlib, json, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.environ.get('GEN_ROOT', os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+# Long lists of numbers (terrain heights, ribbon points) go on one line each,
+# so a level file stays readable and small.
+LONG_NUMBERS = re.compile(r"\[\n\s*(-?[\d.e+-]+,\n\s*){12,}-?[\d.e+-]+\n\s*\]")
+
 def dump(path, data):
+    text = json.dumps(data, indent=1)
+    text = LONG_NUMBERS.sub(lambda m: "[" + ", ".join(v.strip() for v in m.group(0)[1:-1].split(",")) + "]", text)
     with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(text + "\n")
 
 def level_module(index):
     # A level without a module of its own is still a placeholder errand.

@@ -1,12 +1,28 @@
 # Building blocks shared by every level generator: objects, meshes, props,
-# pickups and the level root layout the mission hub expects. Positions are
-# metres; rotations are Euler degrees (yaw about y).
+# pickups, the ground and the level root layout the mission hub expects.
+# Positions are metres; rotations are Euler degrees (yaw about y).
 #
 # Missions, in short:
 #   goal(name, text, color, children)  an objective: marker on what it holds, its line on screen
 #   level_root(..., look=level_look(...))  the level's own sun, sky and haze (LevelLook)
 #   place("FuelTank" | "HalfTrack" | "Bunker", ...)  targets for the rifle / for missiles only
 #   patrol(name, waypoints, soldiers)  soldiers walking a loop (Patrol) until they spot the player
+#
+# Ground (see terrain() below), in short:
+#   g = terrain(size=400, seed=7, relief=1.5, center=(0, 40))  # rolling land, hills round the edge
+#   g.pad(x, z, w, d, yaw=0, y=0)      level ground where a building, yard or runway stands
+#   g.road([(x, z), ...], width=7)     a road that follows the ground, flat across, painted
+#   g.coast(x, z, nx, nz, width=None)  the land falls into the sea on the side (nx, nz) points to
+#                                      (a strait `width` across when given); coasts before pads
+#   g.components.append({...})         a component for the terrain object (e.g. a crash surface)
+#   level_root(..., ground=g)          puts the terrain and roads in the level and stands every
+#                                      placed object on the ground: a position's y is read as
+#                                      height above the ground under it (absolute(o) opts out)
+#   g.height(x, z)                     the ground height there, as drawn and as walked on
+#   water(level, center)               a sea surface to the horizon at that height
+# Materials "TerrainGrass" (grass, sand on beaches), "TerrainDesert" (sand,
+# rock on slopes) and "TerrainMeadow" (grass, dirt on shoulders and pads)
+# paint the second image where the ground asks for it.
 import math
 
 def mesh(prim, **kw):
@@ -40,7 +56,7 @@ def ground(size, mat):
 def tree(name, x, z, h=5):
     return obj(name, [x, 0, z], children=[
         cyl("Trunk", [0, h * 0.3, 0], 0.25, h * 0.6, "Wood"),
-        obj("Crown", [0, h * 0.75, 0], comps=rend(mesh("cone", radius=1.6, height=h * 0.7), "Grass"))])
+        obj("Crown", [0, h * 0.75, 0], comps=rend(mesh("cone", radius=1.6, height=h * 0.7), "Foliage"))])
 def house(name, x, z, w, d, h, wall="Brick", roof="DarkMetal", yaw=0):
     return obj(name, [x, 0, z], [0, yaw, 0], children=[
         box("Walls", [0, h / 2, 0], [w, h, d], wall),
@@ -75,16 +91,20 @@ def ambience(clip):
     return obj("Ambience", comps=[{"class": "AudioSource", "fields": {
         "clip": clip, "loop": True, "volume": AMBIENCE_VOLUME[clip]}}])
 
-def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None, ambience_clip=None, look=None):
+def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None, ambience_clip=None, look=None,
+               ground=None):
     # Labels wrap to their box, so briefings are written as plain sentences.
     # `look` is a level_look(...) for a light and sky of the level's own.
     stages = stages or ["@/player/PlayerCharacter"]
+    posed = player_positions(poses)
+    _stand(env + [posed] + (extra or []) + objectives, ground)
+    if ground: env = ground.objects() + env
     return {"objects": [obj("Level%d" % n, active=False, comps=[
         {"class": "LevelPlayer", "fields": {"levelPlayer": stages}},
         {"class": "LevelObjectives", "fields": {"Objectives": ["@./" + o["name"] for o in objectives],
                                                 "Mission": mission, "MissionTime": time}}] + ([look] if look else []),
         children=[obj("Environment", comps=[{"class": "CombineChildren"}], children=env),
-                  player_positions(poses), ambience(ambience_clip or AMBIENCE[n])] + (extra or []) + objectives)]}
+                  posed, ambience(ambience_clip or AMBIENCE[n])] + (extra or []) + objectives)]}
 
 def marker(color, follow=False):
     # follow=True: the blip sits on the object's nearest live child, for an
@@ -147,3 +167,267 @@ def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None, text=N
                                  marker([0.2, 0.6, 1, 1]), {"class": component, "fields": fields}] +
                ([{"class": "ObjectiveText", "fields": {"text": text}}] if text else []), **kw)
 
+
+
+# ---------- Ground: terrain, pads, roads, coasts, water ----------
+def _num(v, digits=2):
+    # Rounded, and whole numbers written without ".0", to keep level files small.
+    v = round(v, digits)
+    return int(v) if v == int(v) else v
+
+def _smooth(e0, e1, x):
+    t = min(1.0, max(0.0, (x - e0) / (e1 - e0))) if e1 != e0 else (1.0 if x >= e1 else 0.0)
+    return t * t * (3 - 2 * t)
+
+def _hash(ix, iz, seed):
+    h = (ix * 374761393 + iz * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0
+
+def _noise(x, z, seed):
+    ix, iz = math.floor(x), math.floor(z)
+    fx, fz = x - ix, z - iz
+    fx, fz = fx * fx * (3 - 2 * fx), fz * fz * (3 - 2 * fz)
+    a = _hash(ix, iz, seed) + (_hash(ix + 1, iz, seed) - _hash(ix, iz, seed)) * fx
+    b = _hash(ix, iz + 1, seed) + (_hash(ix + 1, iz + 1, seed) - _hash(ix, iz + 1, seed)) * fx
+    return a + (b - a) * fz
+
+def _fbm(x, z, seed, octaves=4):
+    total, amp, norm = 0.0, 0.5, 0.0
+    for o in range(octaves):
+        total += amp * _noise(x, z, seed + o * 31)
+        norm += amp; amp *= 0.5; x *= 2.03; z *= 2.03
+    return total / norm
+
+def _resample(points, step):
+    # Points every `step` metres along a polyline of (x, z), ends included.
+    out = [points[0]]
+    for (x0, z0), (x1, z1) in zip(points, points[1:]):
+        n = max(1, int(math.ceil(math.hypot(x1 - x0, z1 - z0) / step)))
+        out += [(x0 + (x1 - x0) * k / n, z0 + (z1 - z0) * k / n) for k in range(1, n + 1)]
+    return out
+
+def _nearest(points, x, z):
+    # Distance from (x, z) to a polyline and the index (with fraction) along it.
+    best, at = 1e18, 0.0
+    for i, ((x0, z0), (x1, z1)) in enumerate(zip(points, points[1:])):
+        dx, dz = x1 - x0, z1 - z0
+        L2 = dx * dx + dz * dz
+        t = 0.0 if L2 == 0 else min(1.0, max(0.0, ((x - x0) * dx + (z - z0) * dz) / L2))
+        d = math.hypot(x0 + dx * t - x, z0 + dz * t - z)
+        if d < best: best, at = d, i + t
+    return best, at
+
+class Ground:
+    """A height field with everything that shapes it; see terrain()."""
+    def __init__(self, size, seed, spacing, center, relief, feature, rim, rim_width, material, shore, steep):
+        self.width, self.depth = (size, size) if not isinstance(size, (tuple, list)) else size
+        self.seed, self.spacing, self.center = seed, spacing, center
+        self.relief, self.feature, self.rim, self.rim_width = relief, feature, rim, rim_width
+        self.material, self.shore, self.steep = material, shore, steep
+        self.pads, self.roads, self.coasts = [], [], []
+        self.components = []  # more components for the terrain object (what touching it does)
+        self._grid = None
+
+    def pad(self, x, z, w, d, yaw=0, y=None, margin=2.0, blend=10.0, paint=False):
+        """Level ground w x d (plus a margin) round (x, z), turned by yaw, at height y
+        (by default the land's own height at its centre), easing into the land over
+        `blend` metres; paint=True shows the material's second image on it."""
+        if y is None: y = round(self._natural(x, z), 2)
+        self.pads.append(dict(x=x, z=z, w=w, d=d, yaw=math.radians(yaw), y=y, margin=margin, blend=blend, paint=paint))
+        self._grid = None
+        return self
+
+    def road(self, points, width=7.0, mat="Road", markings="road", blend=8.0, shoulder=0.0, lift=0.0, name=None):
+        """A road along (x, z) points: its height follows the ground smoothed along
+        it, it is level across, and the land either side is eased onto it. `lift`
+        raises the ribbon, to paint the top of a slab laid on the same line;
+        `shoulder` paints the material's second image along its sides."""
+        self.roads.append(dict(points=[tuple(p) for p in points], width=width, mat=mat, markings=markings,
+                               blend=blend, shoulder=shoulder, lift=lift, name=name or "Road%d" % (len(self.roads) + 1)))
+        self._grid = None
+        return self
+
+    def coast(self, x, z, nx, nz, depth=5.0, beach=14.0, width=None):
+        """Beyond the line through (x, z) facing (nx, nz) the land slopes under the sea
+        over `beach` metres down to -depth; with `width` the sea is a strait that
+        many metres across, with land rising again on its far side. Declare
+        coasts before pads: a pad takes the land's height where it stands."""
+        n = math.hypot(nx, nz)
+        self.coasts.append(dict(x=x, z=z, nx=nx / n, nz=nz / n, depth=depth, beach=beach, width=width))
+        self._grid = None
+        return self
+
+    # --- the shape, point by point ---
+    def _natural(self, x, z):
+        f = self.feature
+        h = self.relief * _fbm(x / f, z / f, self.seed)
+        x0, z0 = self.center[0] - self.width / 2, self.center[1] - self.depth / 2
+        edge = min(x - x0, x0 + self.width - x, z - z0, z0 + self.depth - z)
+        if self.rim > 0:
+            r = _smooth(self.rim_width, 0, edge)
+            h += self.rim * r * r * (0.55 + 0.9 * _fbm(x / 70.0, z / 70.0, self.seed + 7, 3))
+        for c in self.coasts:
+            h += (-c["depth"] - h) * self._sea(c, x, z, -2.0, c["beach"])
+        return h
+
+    def _sea(self, c, x, z, start, end):
+        # 0 on land, 1 at sea: rising from `start` to `end` metres past the
+        # shore line (and past the far shore of a strait, seen from there).
+        sd = (x - c["x"]) * c["nx"] + (z - c["z"]) * c["nz"]
+        w = _smooth(start, end, sd)
+        if c["width"] is not None: w *= _smooth(start, end, c["width"] - sd)
+        return w
+
+    def _pad_weight(self, p, x, z, core_only=False):
+        dx, dz = x - p["x"], z - p["z"]
+        c, s = math.cos(p["yaw"]), math.sin(p["yaw"])
+        lx, lz = dx * c - dz * s, dx * s + dz * c  # into the pad's own axes
+        ox = max(0.0, abs(lx) - p["w"] / 2 - p["margin"])
+        oz = max(0.0, abs(lz) - p["d"] / 2 - p["margin"])
+        out = math.hypot(ox, oz)
+        if core_only: return 1.0 if out == 0 else 0.0
+        return _smooth(p["blend"], 0, out)
+
+    def _with_pads(self, h, x, z, core_only=False):
+        for p in self.pads:
+            w = self._pad_weight(p, x, z, core_only)
+            if w > 0: h += (p["y"] - h) * w
+        return h
+
+    def _profiles(self):
+        # Each road's centre line every 2 m with its height: the land under it
+        # averaged over about 24 m, so it climbs gently, and held at a pad's
+        # height where it crosses one, so road and pad meet level.
+        for r in self.roads:
+            pts = _resample(r["points"], 2.0)
+            raw = [self._with_pads(self._natural(x, z), x, z) for x, z in pts]
+            pinned = [next((p["y"] for p in self.pads if self._pad_weight(p, x, z, True)), None) for x, z in pts]
+            for _ in range(3):
+                raw = [sum(raw[max(0, i - 6):i + 7]) / len(raw[max(0, i - 6):i + 7]) for i in range(len(raw))]
+                raw = [h if pin is None else pin for h, pin in zip(raw, pinned)]
+            r["line"], r["heights"] = pts, raw
+
+    def _road_height_at(self, r, at):
+        i = min(int(at), len(r["heights"]) - 2)
+        t = at - i
+        return r["heights"][i] + (r["heights"][i + 1] - r["heights"][i]) * t
+
+    def _shape(self, x, z):
+        h = self._with_pads(self._natural(x, z), x, z)
+        paint = 0.0
+        under = []  # roads whose ribbon this point must lie level with
+        for r in self.roads:
+            hw = r["width"] / 2
+            xs, zs = [p[0] for p in r["line"]], [p[1] for p in r["line"]]
+            reach = hw + 1.5 * self.spacing + r["blend"]
+            if x < min(xs) - reach or x > max(xs) + reach or z < min(zs) - reach or z > max(zs) + reach: continue
+            d, at = _nearest(r["line"], x, z)
+            flat = hw + 1.5 * self.spacing  # every cell under the ribbon lies level with it
+            w = _smooth(flat + r["blend"], flat, d)
+            if w > 0: h += (self._road_height_at(r, at) - h) * w
+            if w >= 1: under.append(self._road_height_at(r, at))
+            if r["shoulder"] > 0: paint = max(paint, _smooth(hw + r["shoulder"] + 2, hw + r["shoulder"], d))
+        h = self._with_pads(h, x, z, core_only=True)
+        if under: h = under[-1]  # the ribbon wins; it was held at pad height where it crosses a pad
+        for p in self.pads:
+            if p["paint"]: paint = max(paint, self._pad_weight(p, x, z))
+        return h, paint
+
+    def _build(self):
+        if self._grid: return self._grid
+        self._profiles()
+        cols = int(round(self.width / self.spacing)) + 1
+        rows = int(round(self.depth / self.spacing)) + 1
+        dx, dz = self.width / (cols - 1), self.depth / (rows - 1)
+        x0, z0 = self.center[0] - self.width / 2, self.center[1] - self.depth / 2
+        heights, blend = [], []
+        for r in range(rows):
+            for c in range(cols):
+                x, z = x0 + c * dx, z0 + r * dz
+                h, paint = self._shape(x, z)
+                heights.append(_num(h))
+                blend.append(paint)
+        # The second image where the land is low by the water or steep.
+        g0x, g0z = x0, z0
+        for r in range(rows):
+            for c in range(cols):
+                i = r * cols + c
+                h = heights[i]
+                b = blend[i]
+                if self.shore is not None and self.coasts:
+                    x, z = g0x + c * dx, g0z + r * dz
+                    near = max(self._sea(k, x, z, -25.0, -5.0) for k in self.coasts)
+                    b = max(b, near * _smooth(self.shore + 0.6, self.shore, h))
+                if self.steep is not None:
+                    sx = (heights[r * cols + min(c + 1, cols - 1)] - heights[r * cols + max(c - 1, 0)]) / (2 * dx)
+                    sz = (heights[min(r + 1, rows - 1) * cols + c] - heights[max(r - 1, 0) * cols + c]) / (2 * dz)
+                    b = max(b, _smooth(self.steep, self.steep + 0.25, math.hypot(sx, sz)))
+                blend[i] = _num(b)
+        self._grid = dict(cols=cols, rows=rows, dx=dx, dz=dz, x0=x0, z0=z0, heights=heights, blend=blend)
+        return self._grid
+
+    def height(self, x, z):
+        """Ground height at (x, z): the triangle of the grid cell it falls in, split
+        like the engine's terrain (from the cell's (0, 1) to its (1, 0) corner)."""
+        g = self._build()
+        fx = min(max((x - g["x0"]) / g["dx"], 0.0), g["cols"] - 1.0)
+        fz = min(max((z - g["z0"]) / g["dz"], 0.0), g["rows"] - 1.0)
+        c, r = min(int(fx), g["cols"] - 2), min(int(fz), g["rows"] - 2)
+        tx, tz = fx - c, fz - r
+        H = g["heights"]; n = g["cols"]
+        h00, h10, h01, h11 = H[r * n + c], H[r * n + c + 1], H[(r + 1) * n + c], H[(r + 1) * n + c + 1]
+        if tx + tz <= 1: return h00 + (h10 - h00) * tx + (h01 - h00) * tz
+        return h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz)
+
+    def objects(self):
+        """The terrain (drawn and solid) and the road ribbons, ready for a level."""
+        g = self._build()
+        shape = {"width": self.width, "depth": self.depth, "columns": g["cols"], "rows": g["rows"], "heights": g["heights"]}
+        land = obj("Terrain", [g["x0"], 0, g["z0"]], comps=[
+            {"class": "MeshFilter", "fields": {"mesh": dict(primitive="terrain", blend=g["blend"], **shape)}},
+            {"class": "MeshRenderer", "fields": {"materials": [self.material], "castShadows": False}},
+            {"class": "TerrainCollider", "fields": shape}] + list(self.components))
+        out = [land]
+        for r in self.roads:
+            pts = _resample(r["points"], 4.0)
+            line = [[round(x, 2), round(self.height(x, z) + r["lift"] + 0.03, 3), round(z, 2)] for x, z in pts]
+            m = mesh("strip", points=line, width=r["width"], markings=r["markings"])
+            mats = [r["mat"], "Paint"] if r["markings"] not in (None, "", "none") else [r["mat"]]
+            out.append(obj(r["name"], [0, 0, 0], comps=[
+                {"class": "MeshFilter", "fields": {"mesh": m}},
+                {"class": "MeshRenderer", "fields": {"materials": mats, "castShadows": False}}]))
+        return out
+
+def terrain(size, seed=1, spacing=4.0, center=(0, 0), relief=1.5, feature=45.0, rim=16.0, rim_width=70.0,
+            material="TerrainGrass", shore=0.4, steep=None):
+    """Rolling land `size` metres across (or (width, depth)) round `center`, never
+    below 0 but where a coast takes it under the sea: `relief` metres of swell
+    with `feature` metres between crests, from the noise of `seed`, rising into
+    hills `rim` metres high over the last `rim_width` metres of each edge so the
+    edge of the world is a skyline. One sample every `spacing` metres. The
+    material's second image shows below `shore` metres by a coast and where the
+    slope exceeds `steep` (rise over run), and on painted pads and shoulders."""
+    return Ground(size, seed, spacing, center, relief, feature, rim, rim_width, material, shore, steep)
+
+def absolute(o):
+    """Keeps a placed object's y as it is instead of reading it above the ground."""
+    o["_abs"] = True
+    return o
+
+def water(level, center=(0, 0), size=2400):
+    """A sea surface `size` metres across at height `level`: only its look; the
+    deadly volume is the SeaVolume template."""
+    return absolute(obj("Water", [center[0], level, center[1]], comps=rend(
+        mesh("plane", width=size, depth=size, subdivisions=1), "Water", False)))
+
+def _stand(objects, ground):
+    # A placed object's y is height above the ground under it; groups without
+    # a position pass this on to their children.
+    for o in objects:
+        if o.pop("_abs", False) or not ground: continue
+        if "position" in o:
+            x, y, z = o["position"]
+            o["position"] = [x, round(y + ground.height(x, z), 3), z]
+        else:
+            _stand(o.get("children", []), ground)

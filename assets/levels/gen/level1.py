@@ -3,10 +3,25 @@ import math
 
 from gen.common import *
 
+def make_ground():
+    # Dunes round a levelled depot yard, rocky mesas on the skyline.
+    g = terrain((460, 460), seed=11, center=(10, 60), relief=3.2, feature=55, rim=30, rim_width=110,
+                material="TerrainDesert", steep=0.45)
+    g.pad(2, 56, 48, 66, blend=16)                               # the yard inside the walls
+    g.pad(30, 60, 12, 146, blend=12)                             # runway
+    g.pad(46, 90, 16, 18, blend=10)                              # hangar
+    g.pad(-20, 78, 10, 8, blend=8)                               # office and radio
+    g.pad(8, 12, 8, 8, blend=8)                                  # bunker
+    g.pad(-34, 82, 16, 16, blend=8)                              # fuel tanks
+    g.pad(-16, 100, 4, 4, blend=6)                               # radar pylon
+    g.pad(0, 0, 10, 10, blend=10)                                # where the player starts
+    return g
+
 def build():
+    g = make_ground()
     rocks = [(-30, 20, 3), (35, 15, 4), (-25, 60, 5), (40, 75, 3.5), (-45, 95, 6), (20, 110, 4), (55, 40, 5), (-55, 45, 4)]
-    env = [ground(240, "Sand"),
-           box("Runway", [30, 0.02, 60], [10, 0.04, 140], "Concrete", collider=False),
+    g.road([(30, -10), (30, 130)], width=10, mat="Concrete", markings="runway", name="Runway")
+    env = [
            box("WallW", [-12, 1.5, 45], [0.6, 3, 30], "Concrete"), box("WallN", [4, 1.5, 95], [40, 3, 0.6], "Concrete"),
            house("Hangar", 46, 90, 14, 12, 7, "Metal", "DarkMetal", yaw=-90), house("Office", -20, 78, 8, 6, 4, "Concrete"),
            house("Bunker", 8, 12, 5, 5, 2.5, "Military"),
@@ -51,5 +66,5 @@ def build():
     look = level_look([1, 0.95, 0.8, 1], 1.2, [66, -20, 0], [0.5, 0.46, 0.4, 1], [0.5, 0.68, 0.95, 1],
                       [0.88, 0.8, 0.66, 1], 90, 380)
     return level_root(2, env, [[0, 0, 0, 0]], [weapon, sentries, boxes, radio], mission, 240, extra=[props, guards],
-                      look=look)
+                      look=look, ground=g)
 

@@ -19,15 +19,32 @@ MASTS = [(32, 186, 42), (-22, 194, 38)]
 # Coast guns on both shores turn after the plane and fire when it is in reach.
 GUNS = [(46, 178, 210), (-40, 170, 150), (14, 540, 200)]
 
+def make_ground():
+    # Meadows on the mainland and the island with the strait between them,
+    # dirt aprons by the hangars, high hills far off. The land is a crash
+    # surface like the sea; the runways are slabs laid on level pads.
+    g = terrain((900, 1150), seed=5, spacing=10, center=(-10, 325), relief=2.2, feature=80, rim=45, rim_width=200,
+                material="TerrainGrass", shore=0.6)
+    g.coast(0, COAST, 0, 1, depth=4, beach=10, width=ISLAND - COAST)
+    g.components.append({"class": "DestroyPlayer", "fields": {"blast": "@template:VehicleBlast"}})
+    g.pad(8, 90, 20, 206, y=0.3, blend=20)                          # runway
+    g.pad(STRIP[0], STRIP[2], 24, 156, y=0.3, blend=16)             # island strip
+    g.pad(-12, 32, 22, 52, blend=12)                                # hangar, tower and fuel store
+    g.pad(STRIP[0] - 24, STRIP[2] + 20, 16, 16, blend=10)           # far hangar
+    g.pad(40, ISLAND + 14, 8, 8, blend=8)                           # lighthouse
+    g.pad(0, 0, 12, 12, blend=10)                                   # where the player starts
+    g.road([(8, -10), (8, 190)], width=16, mat="Concrete", markings="runway", lift=0.2, name="RunwayPaint")
+    g.road([(STRIP[0], STRIP[2] - 75), (STRIP[0], STRIP[2] + 75)], width=20, mat="Concrete", markings="runway",
+           lift=0.2, name="StripPaint")
+    return g
+
 def build():
-    mainland = deadly(box("Mainland", [0, -0.5, (COAST - 650) / 2], [1300, 1, COAST + 650], "Grass"))
-    island = deadly(box("Island", [0, -0.5, (ISLAND + 900) / 2], [1300, 1, 900 - ISLAND], "Grass"))
-    env = [mainland, island,
-           slab("Runway", 8, 90, 16, 200),
+    g = make_ground()
+    env = [slab("Runway", 8, 90, 16, 200),
            slab("Strip", STRIP[0], STRIP[2], 20, 150),
            house("Hangar", -12, 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90), house("Tower", -8, 44, 4, 4, 7, "Concrete"),
            box("FuelTank", [-14, 1.5, 60], [3, 3, 5], "White"),
-           box("Jetty", [40, 0.4, COAST + 14], [4, 0.8, 30], "Wood"),
+           absolute(box("Jetty", [40, 0.4, COAST + 14], [4, 0.8, 30], "Wood")),
            house("FarHangar", STRIP[0] - 24, STRIP[2] + 20, 12, 10, 6, "Metal", "DarkMetal", yaw=90),
            house("Lighthouse", 40, ISLAND + 14, 4, 4, 14, "White", "Red"),
            ] + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
@@ -39,7 +56,7 @@ def build():
         for part in m.get("children", []):
             if part["name"] == "Pole": deadly(part)
     # The sea: three deadly volumes side by side between the shores.
-    seas = [place("SeaVolume", "Sea%d" % i, [x, -1.3, (COAST + ISLAND) / 2], scale=[1, 1, (ISLAND - COAST) / 400.0])
+    seas = [absolute(place("SeaVolume", "Sea%d" % i, [x, -1.3, (COAST + ISLAND) / 2], scale=[1, 1, (ISLAND - COAST) / 400.0]))
             for i, x in enumerate([-400, 0, 400])]
     guns = obj("CoastGuns", children=[gun_pit("CoastGun%d" % (i + 1), [x, 0, z], "@/Levels/Level6/Plane", yaw, reach=90,
                                               target_marker=False)
@@ -49,9 +66,10 @@ def build():
         {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [2.4, 3, 3.2], "center": [0, 1.5, 0]}},
         marker([0.2, 0.6, 1, 1]), {"class": "GetVehicle", "fields": {"GetInVehicle": "@/Canvas/VehicleButtons/GetInVehicle"}},
         {"class": "ObjectiveText", "fields": {"text": "Board the plane on the runway"}}])
+    # Rings hang at their height above the water, not above the sea bed.
     rings = [obj("Ring%d" % (i + 1), active=False, comps=[marker([1, 0.85, 0.1, 1], follow=True),
                  {"class": "ObjectiveText", "fields": {"text": "Fly through ring %d of 3" % (i + 1)}}],
-                 children=[place("Ring", "Ring", [x, y, z], yaw)]) for i, (x, y, z, yaw) in enumerate(RINGS)]
+                 children=[absolute(place("Ring", "Ring", [x, y, z], yaw))]) for i, (x, y, z, yaw) in enumerate(RINGS)]
     land = obj("Land", active=False, comps=[marker([0.2, 0.9, 0.3, 1], follow=True),
                                          {"class": "ObjectiveText", "fields": {"text": "Land on the far strip"}}],
                children=[place("LandingSpot", "LandingSpot", STRIP)])
@@ -66,4 +84,4 @@ def build():
                       [0.76, 0.86, 0.93, 1], 120, 460)
     return level_root(6, env, poses, [board] + rings + [land], mission, 180,
                       stages=["@/player/PlayerCharacter", "@./Plane", "@/player/PlayerCharacter"],
-                      extra=[plane, hazards, guns] + seas, look=look)
+                      extra=[plane, hazards, guns] + seas, look=look, ground=g)

@@ -1,5 +1,7 @@
 // Heightfield collider registration, and a height look-up that matches the
-// collision surface (bilinear within a cell) for placing things on terrain.
+// collision surface for placing things on terrain: each cell is two planar
+// triangles split from its (0, 1) corner to its (1, 0) corner, as Bullet's
+// heightfield and the drawn terrain mesh split it.
 #include "platform/physics/TerrainCollider.h"
 
 #include <algorithm>
@@ -19,8 +21,9 @@ float TerrainCollider::SampleHeight(const Vector3& worldPosition) const {
     return i < heights.size() ? heights[i] : 0.0f;
   };
   float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-  float h = Mathf::LerpUnclamped(Mathf::LerpUnclamped(at(x0, z0), at(x0 + 1, z0), tx),
-                                 Mathf::LerpUnclamped(at(x0, z0 + 1), at(x0 + 1, z0 + 1), tx), tz);
+  const float h00 = at(x0, z0), h10 = at(x0 + 1, z0), h01 = at(x0, z0 + 1), h11 = at(x0 + 1, z0 + 1);
+  float h = tx + tz <= 1.0f ? h00 + (h10 - h00) * tx + (h01 - h00) * tz
+                            : h11 + (h01 - h11) * (1.0f - tx) + (h10 - h11) * (1.0f - tz);
   return transform().TransformPoint(Vector3(local.x, h, local.z) + center).y;
 }
 

@@ -17,7 +17,7 @@ class TerrainCollider : public Collider {
   int rows = 2;
   std::vector<float> heights;
   Kind kind() const override { return Kind::Terrain; }
-  // Ground height at a world x/z (bilinear over the cell), for placement.
+  // Ground height at a world x/z on the collision surface, for placement.
   float SampleHeight(const Vector3& worldPosition) const;
   static void Reflect(ClassBuilder<TerrainCollider>& b);
 };

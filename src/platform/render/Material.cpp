@@ -107,6 +107,24 @@ bool ReadVec3(const json& obj, const char* key, Vector3& out, std::string& error
   return true;
 }
 
+bool ReadFloats(const json& obj, const char* key, std::vector<float>& out, std::string& error) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  if (!it->is_array()) {
+    error = std::string("\"") + key + "\" must be a list of numbers";
+    return false;
+  }
+  out.reserve(it->size());
+  for (const auto& h : *it) {
+    if (!h.is_number()) {
+      error = std::string("\"") + key + "\" must be a list of numbers";
+      return false;
+    }
+    out.push_back(h.get<float>());
+  }
+  return true;
+}
+
 bool CheckKeys(const json& obj, std::initializer_list<const char*> allowed, std::string& error) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool ok = false;
@@ -257,7 +275,8 @@ MeshPtr MeshFromObject(const json& obj, std::string& error) {
     return m;
   }
   if (!CheckKeys(obj, {"primitive", "size", "radius", "height", "segments", "width", "depth", "subdivisions",
-                       "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "name"},
+                       "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "blend", "points", "markings",
+                       "name"},
                  error))
     return nullptr;
   const std::string p = obj["primitive"].get<std::string>();
@@ -294,21 +313,28 @@ MeshPtr MeshFromObject(const json& obj, std::string& error) {
   else if (p == "torus") m = MeshPrimitives::Torus(majorRadius, minorRadius, segments, sides);
   else if (p == "ramp") m = MeshPrimitives::Ramp(size);
   else if (p == "terrain") {
-    std::vector<float> heights;
-    if (auto it = obj.find("heights"); it != obj.end()) {
-      if (!it->is_array()) {
-        error = "\"heights\" must be a list of numbers";
-        return nullptr;
-      }
-      for (const auto& h : *it) {
-        if (!h.is_number()) {
-          error = "\"heights\" must be a list of numbers";
-          return nullptr;
-        }
-        heights.push_back(h.get<float>());
-      }
+    std::vector<float> heights, blend;
+    if (!ReadFloats(obj, "heights", heights, error) || !ReadFloats(obj, "blend", blend, error)) return nullptr;
+    m = MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend);
+  } else if (p == "strip") {
+    std::vector<Vector3> points;
+    auto it = obj.find("points");
+    const bool listed = it != obj.end() && it->is_array() && it->size() >= 2 && it->size() <= 4096;
+    for (size_t i = 0; listed && i < it->size(); ++i) {
+      const json& q = (*it)[i];
+      if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number()) break;
+      points.emplace_back(q[0].get<float>(), q[1].get<float>(), q[2].get<float>());
     }
-    m = MeshPrimitives::Terrain(width, depth, columns, rows, heights);
+    if (!listed || points.size() != it->size()) {
+      error = "\"points\" must list 2 to 4096 points [x,y,z]";
+      return nullptr;
+    }
+    const std::string marks = obj.value("markings", std::string());
+    if (marks != "" && marks != "none" && marks != "road" && marks != "runway") {
+      error = "\"markings\" must be \"none\", \"road\" or \"runway\"";
+      return nullptr;
+    }
+    m = MeshPrimitives::Strip(points, width, marks);
   } else {
     error = "unknown primitive \"" + p + "\"";
     return nullptr;

@@ -33,14 +33,22 @@ class Builder {
   void Tri(uint32_t a, uint32_t b, uint32_t c) {
     const auto& p = mesh_->positions;
     if (Vector3::Cross(p[b] - p[a], p[c] - p[a]).sqrMagnitude() < 1e-14f) return;
-    auto& idx = mesh_->submeshes[0];
+    auto& idx = mesh_->submeshes[submesh_];
     idx.insert(idx.end(), {a, b, c});
+  }
+
+  // Triangles from here on go into submesh i (made when missing).
+  void Submesh(size_t i) {
+    if (mesh_->submeshes.size() <= i) mesh_->submeshes.resize(i + 1);
+    submesh_ = i;
   }
 
   // (rows + 1) x (cols + 1) vertices; row r, column c maps to (v, u) in
   // [0,1]^2. Increasing u must go right and increasing v up, seen from
   // outside, which makes the triangles below clockwise.
-  void Grid(int rows, int cols, const std::function<SurfacePoint(int r, int c)>& at) {
+  // `crossDiagonal` splits each cell from top-left to bottom-right instead
+  // of bottom-left to top-right.
+  void Grid(int rows, int cols, const std::function<SurfacePoint(int r, int c)>& at, bool crossDiagonal = false) {
     const uint32_t base = static_cast<uint32_t>(mesh_->positions.size());
     for (int r = 0; r <= rows; ++r) {
       for (int c = 0; c <= cols; ++c) Add(at(r, c));
@@ -50,8 +58,13 @@ class Builder {
       for (int c = 0; c < cols; ++c) {
         const uint32_t bl = base + static_cast<uint32_t>(r) * stride + static_cast<uint32_t>(c);
         const uint32_t br = bl + 1, tl = bl + stride, tr = tl + 1;
-        Tri(bl, tl, tr);
-        Tri(bl, tr, br);
+        if (crossDiagonal) {
+          Tri(bl, tl, br);
+          Tri(br, tl, tr);
+        } else {
+          Tri(bl, tl, tr);
+          Tri(bl, tr, br);
+        }
       }
     }
   }
@@ -93,6 +106,7 @@ class Builder {
 
  private:
   MeshPtr mesh_;
+  size_t submesh_ = 0;
 };
 
 float Positive(float v, float fallback) { return v > 0.0f && std::isfinite(v) ? v : fallback; }
@@ -271,27 +285,147 @@ MeshPtr Ramp(const Vector3& size) {
   return b.Finish();
 }
 
-MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vector<float>& heights) {
+MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vector<float>& heights,
+                const std::vector<float>& blend) {
   Builder b("Terrain");
   width = Positive(width, 10.0f);
   depth = Positive(depth, 10.0f);
   columns = std::max(columns, 2);
   rows = std::max(rows, 2);
-  auto height = [&](int r, int c) {
+  auto sample = [&](const std::vector<float>& from, int r, int c) {
     r = std::clamp(r, 0, rows - 1);
     c = std::clamp(c, 0, columns - 1);
     const size_t i = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-    return i < heights.size() && std::isfinite(heights[i]) ? heights[i] : 0.0f;
+    return i < from.size() && std::isfinite(from[i]) ? from[i] : 0.0f;
   };
+  auto height = [&](int r, int c) { return sample(heights, r, c); };
   const float dx = width / static_cast<float>(columns - 1), dz = depth / static_cast<float>(rows - 1);
-  b.Grid(rows - 1, columns - 1, [&](int r, int c) {
-    // Central differences (one-sided at the border, through the clamp).
-    const float sx = (height(r, c + 1) - height(r, c - 1)) / (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
-    const float sz = (height(r + 1, c) - height(r - 1, c)) / (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
-    const Vector2 uv(static_cast<float>(c) / static_cast<float>(columns - 1), static_cast<float>(r) / static_cast<float>(rows - 1));
-    return SurfacePoint{Vector3(static_cast<float>(c) * dx, height(r, c), static_cast<float>(r) * dz),
-                        Vector3(-sx, 1.0f, -sz).normalized(), uv};
+  b.Grid(
+      rows - 1, columns - 1,
+      [&](int r, int c) {
+        // Central differences (one-sided at the border, through the clamp).
+        const float sx = (height(r, c + 1) - height(r, c - 1)) /
+                         (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
+        const float sz = (height(r + 1, c) - height(r - 1, c)) /
+                         (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
+        const Vector2 uv(static_cast<float>(c) / static_cast<float>(columns - 1),
+                         static_cast<float>(r) / static_cast<float>(rows - 1));
+        return SurfacePoint{Vector3(static_cast<float>(c) * dx, height(r, c), static_cast<float>(r) * dz),
+                            Vector3(-sx, 1.0f, -sz).normalized(), uv};
+      },
+      true);
+  MeshPtr m = b.Finish();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      m->colors[static_cast<size_t>(r * columns + c)].a = 1.0f - std::clamp(sample(blend, r, c), 0.0f, 1.0f);
+  return m;
+}
+
+namespace {
+
+// A ribbon's centre line with a level cross section at each point; the
+// section at a bend bisects it. Paint is laid on the ribbon's own triangles,
+// so it neither sinks into it nor floats where a climbing bend twists it.
+class Ribbon {
+ public:
+  Ribbon(const std::vector<Vector3>& pts, float halfWidth) : pts_(pts), hw_(halfWidth) {
+    length_.push_back(0);
+    for (size_t i = 1; i < pts_.size(); ++i) length_.push_back(length_.back() + (pts_[i] - pts_[i - 1]).magnitude());
+    for (size_t i = 0; i < pts_.size(); ++i) {
+      const Vector3 d = pts_[std::min(i + 1, pts_.size() - 1)] - pts_[i == 0 ? 0 : i - 1];
+      Vector3 flat(d.x, 0, d.z);
+      if (flat.sqrMagnitude() < 1e-12f) flat = Vector3::forward();
+      right_.push_back(Vector3(flat.z, 0, -flat.x).normalized());
+    }
+  }
+  size_t size() const { return pts_.size(); }
+  float length() const { return length_.back(); }
+  float lengthAt(size_t i) const { return length_[i]; }
+  // Section i at lateral offset x (metres right of the centre).
+  Vector3 Section(size_t i, float x) const { return pts_[i] + right_[i] * x; }
+  Vector3 Up(size_t i) const {
+    const Vector3 fwd = pts_[std::min(i + 1, pts_.size() - 1)] - pts_[i == 0 ? 0 : i - 1];
+    const Vector3 n = Vector3::Cross(fwd, right_[i]);
+    return n.sqrMagnitude() > 1e-12f ? n.normalized() : Vector3::up();
+  }
+  // The ribbon's surface at distance s along it, x right of the centre: the
+  // quad between two sections is split from its near left to its far right
+  // corner, as Builder::Grid splits it.
+  Vector3 At(float s, float x) const {
+    s = std::clamp(s, 0.0f, length());
+    size_t i = 1;
+    while (i + 1 < pts_.size() && length_[i] < s) ++i;
+    const float seg = length_[i] - length_[i - 1];
+    const float t = seg > 1e-6f ? (s - length_[i - 1]) / seg : 0.0f;
+    const float w = std::clamp((x + hw_) / (2 * hw_), 0.0f, 1.0f);
+    const Vector3 bl = Section(i - 1, -hw_), br = Section(i - 1, hw_), tl = Section(i, -hw_), tr = Section(i, hw_);
+    return t >= w ? bl * (1 - t) + tl * (t - w) + tr * w : bl * (1 - w) + br * (w - t) + tr * t;
+  }
+
+ private:
+  std::vector<Vector3> pts_;
+  float hw_;
+  std::vector<float> length_;
+  std::vector<Vector3> right_;
+};
+
+// A painted band from s0 to s1 along the ribbon, between lateral offsets
+// x0 < x1, lifted a little.
+void Paint(Builder& b, const Ribbon& road, float s0, float s1, float x0, float x1) {
+  const Vector3 lift(0, 0.015f, 0);
+  const float step = 4.0f;  // follow bends on long lines
+  const int n = std::max(1, static_cast<int>(std::ceil((s1 - s0) / step)));
+  std::vector<uint32_t> left, right;
+  for (int k = 0; k <= n; ++k) {
+    const float s = s0 + (s1 - s0) * static_cast<float>(k) / static_cast<float>(n);
+    left.push_back(b.Add({road.At(s, x0) + lift, Vector3::up(), Vector2(0, s)}));
+    right.push_back(b.Add({road.At(s, x1) + lift, Vector3::up(), Vector2(1, s)}));
+  }
+  for (int k = 0; k < n; ++k) {
+    b.Tri(left[static_cast<size_t>(k)], left[static_cast<size_t>(k) + 1], right[static_cast<size_t>(k) + 1]);
+    b.Tri(left[static_cast<size_t>(k)], right[static_cast<size_t>(k) + 1], right[static_cast<size_t>(k)]);
+  }
+}
+
+void Dashes(Builder& b, const Ribbon& road, float from, float to, float dash, float gap, float x0, float x1) {
+  for (float s = from; s + dash <= to; s += dash + gap) Paint(b, road, s, s + dash, x0, x1);
+}
+
+}  // namespace
+
+MeshPtr Strip(const std::vector<Vector3>& points, float width, const std::string& markings) {
+  Builder b("Strip");
+  width = Positive(width, 6.0f);
+  std::vector<Vector3> pts = points;
+  if (pts.size() < 2) pts = {Vector3(0, 0, 0), Vector3(0, 0, 10)};
+  const float hw = width * 0.5f;
+  const Ribbon line(pts, hw);
+  b.Grid(static_cast<int>(line.size()) - 1, 1, [&](int r, int c) {
+    const size_t i = static_cast<size_t>(r);
+    return SurfacePoint{line.Section(i, c ? hw : -hw), line.Up(i), Vector2(static_cast<float>(c), line.lengthAt(i))};
   });
+  const float L = line.length();
+  if (markings == "road") {
+    b.Submesh(1);
+    Dashes(b, line, 1.5f, L - 1.5f, 3.0f, 5.0f, -0.07f, 0.07f);
+    Paint(b, line, 0, L, -hw + 0.25f, -hw + 0.4f);
+    Paint(b, line, 0, L, hw - 0.4f, hw - 0.25f);
+  } else if (markings == "runway") {
+    b.Submesh(1);
+    const float bars = std::min(40.0f, L * 0.12f);
+    Dashes(b, line, bars + 8, L - bars - 8, 12.0f, 8.0f, -0.45f, 0.45f);
+    Paint(b, line, 0, L, -hw + 0.4f, -hw + 0.9f);
+    Paint(b, line, 0, L, hw - 0.9f, hw - 0.4f);
+    const int n = std::max(1, static_cast<int>((width - 3.0f) / 2.4f) / 2);
+    for (int k = 0; k < n; ++k) {
+      const float x = 1.0f + static_cast<float>(k) * 2.4f;
+      for (float sign : {-1.0f, 1.0f}) {
+        const float a = sign < 0 ? -x - 1.2f : x, c = sign < 0 ? -x : x + 1.2f;
+        Paint(b, line, 4, 4 + bars * 0.6f, a, c);
+        Paint(b, line, L - 4 - bars * 0.6f, L - 4, a, c);
+      }
+    }
+  }
   return b.Finish();
 }
 

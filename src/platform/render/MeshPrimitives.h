@@ -5,6 +5,7 @@
 // vertex colours.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/render/Mesh.h"
@@ -31,7 +32,18 @@ MeshPtr Ramp(const Vector3& size = Vector3(1, 1, 1));
 // Height grid of columns x rows samples, heights[row * columns + column] in
 // metres; columns run along +x over `width`, rows along +z over `depth`.
 // Its origin is the corner sample (0, 0), as terrains are placed by corner.
-// A short or missing height list reads as 0 for the absent samples.
-MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vector<float>& heights);
+// A short or missing height list reads as 0 for the absent samples. Each
+// cell is split along the same diagonal as TerrainCollider's surface, so
+// what is drawn is what is walked on. `blend` (same layout, 0..1) goes into
+// the vertex colour's alpha as 1 - blend: how much of a material's second
+// image shows there (beaches, rock, paths).
+MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vector<float>& heights,
+                const std::vector<float>& blend = {});
+// Flat ribbon `width` wide along a polyline (at least two points), each cross
+// section level, facing up; uv runs 0..1 across and in metres along. Painted
+// markings, raised a little, form a second submesh: "road" a dashed centre
+// line and solid edges, "runway" wide centre dashes, edges and threshold
+// bars at both ends, "none" (or empty) no second submesh.
+MeshPtr Strip(const std::vector<Vector3>& points, float width, const std::string& markings);
 
 }  // namespace eng::MeshPrimitives

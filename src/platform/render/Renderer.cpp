@@ -131,6 +131,7 @@ uniform float uTexScale;
 uniform float uSpecular;
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
+uniform sampler2D uMacro;
 uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -196,8 +197,11 @@ void main() {
   } else if (uTexMode == 1) {
     base.rgb *= texture(uTex, planar() * uTexScale).rgb;
   } else if (uTexMode == 2) {
+    // Terrain: the two images blended, and a slow swell of light and dark
+    // over tens of metres so the repeats of the images do not show from afar.
     vec2 tc = planar() * uTexScale;
-    base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a), uColor.a);
+    float swell = 0.82 + 0.36 * texture(uMacro, vPat.xz * 0.011).a;
+    base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a) * swell, uColor.a);
   } else if (uPattern != 0) {
     vec3 q = vPat * uPatternScale;
     float t = 0.0;
@@ -333,11 +337,13 @@ void EnsureDevice() {
   d.depth.id = render_detail::LinkProgram(kDepthVertex, kDepthFragment, "depth");
   d.unlit.id = render_detail::LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
   d.sky.id = render_detail::LinkProgram(kSkyVertex, kSkyFragment, "sky");
-  // Fixed texture units: 0 the shadow map, 1 and 2 the material's images.
+  // Fixed texture units: 0 the shadow map, 1 and 2 the material's images, 3
+  // the slow light-and-dark swell laid over terrains.
   glUseProgram(d.lit.id);
   glUniform1i(d.lit.U("uShadowMap"), 0);
   glUniform1i(d.lit.U("uTex"), 1);
   glUniform1i(d.lit.U("uTex2"), 2);
+  glUniform1i(d.lit.U("uMacro"), 3);
   glUseProgram(d.sky.id);
   glUniform1i(d.sky.U("uCloudTex"), 1);
   glUseProgram(0);
@@ -678,6 +684,8 @@ void Renderer::Render() {
     glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
     const float now = static_cast<float>(engine().time());
     glUniform1f(p.U("uTime"), now);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, TextureFor("clouds"));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
     auto drawList = [&](const std::vector<DrawItem>& list) {

@@ -195,10 +195,10 @@ Pixel Brick(float u, float v, int px, int py, int size) {
 Pixel Metal(float u, float v, int px, int py, int size) {
   float g = 0.55f + (Noise2(u, v, 3, 160, 61) - 0.5f) * 0.09f + (Fbm(u, v, 4, 3, 62) - 0.5f) * 0.08f;
   g += (Rand(px, py, 63) - 0.5f) * 0.03f;
-  const float seam = SeamPixels(u, v, 1, 2, size);
+  const float seam = SeamPixels(u, v, 2, 2, size);
   if (seam < 1.5f) g *= 0.6f;
   // Rivets a few pixels in from the horizontal seams.
-  const float rowV = std::round(v * 2) / 2, rivetU = (std::floor(u * 8) + 0.5f) / 8;
+  const float rowV = std::round(v * 2) / 2, rivetU = (std::floor(u * 8) + 0.5f) / 8;  // eight per panel row
   for (float off : {5.0f, -5.0f}) {
     const float dx = (u - rivetU) * static_cast<float>(size), dy = (v - rowV) * static_cast<float>(size) - off;
     const float d = std::hypot(dx, dy);

@@ -465,6 +465,39 @@ TEST_F(PhysicsTest, MeshAndTerrainCollidersCarryBodies) {
   EXPECT_NEAR(terrain.SampleHeight({55, 0, 10}), 2.0f, 1e-4f);
 }
 
+// A twisted cell (one corner raised) is where two triangulations differ most:
+// the walked surface, the placement look-up and the drawn mesh must agree.
+TEST_F(PhysicsTest, TerrainIsWalkedWhereItIsDrawn) {
+  Engine e;
+  GameObject& land = e.CreateObject("Land");
+  land.transform().SetPosition({-5, 1, -5});
+  auto& terrain = land.AddComponent<TerrainCollider>();
+  terrain.width = terrain.depth = 10;
+  terrain.columns = terrain.rows = 2;
+  terrain.heights = {0, 0, 0, 4};  // the far right corner raised
+  MeshPtr drawn = MeshPrimitives::Terrain(10, 10, 2, 2, terrain.heights);
+  auto drawnHeight = [&](float x, float z) {  // world x/z inside the land
+    const Vector3 p(x + 5, 0, z + 5);
+    const auto& v = drawn->positions;
+    const auto& idx = drawn->submeshes[0];
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const Vector3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
+      const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      const float wa = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.z - c.z)) / d;
+      const float wb = ((c.z - a.z) * (p.x - c.x) + (a.x - c.x) * (p.z - c.z)) / d;
+      const float wc = 1 - wa - wb;
+      if (wa >= -1e-5f && wb >= -1e-5f && wc >= -1e-5f) return 1 + wa * a.y + wb * b.y + wc * c.y;
+    }
+    return -100.0f;
+  };
+  for (const auto& [x, z] : {std::pair{-2.5f, 2.5f}, {2.5f, -2.5f}, {0.0f, 0.0f}, {-3.0f, -1.0f}, {3.5f, 3.0f}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 20, z}, {0, -1, 0}, hit)) << x << "," << z;
+    EXPECT_NEAR(hit.point.y, drawnHeight(x, z), 1e-3f) << x << "," << z;
+    EXPECT_NEAR(terrain.SampleHeight({x, 0, z}), hit.point.y, 1e-3f) << x << "," << z;
+  }
+}
+
 // ---------------------------------------------------------------- transforms and activity
 
 TEST_F(PhysicsTest, MovingTransformsMovesBodiesAndColliders) {

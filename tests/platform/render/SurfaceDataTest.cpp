@@ -1,0 +1,229 @@
+// Surfaces described in data, without a window: the images made in code, the
+// material and mesh descriptions that name them, and the meshes the levels
+// and characters are built from (ribbons for roads, terrain blends, parts).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/Material.h"
+#include "platform/render/MeshPrimitives.h"
+#include "platform/render/TextureSynth.h"
+
+using namespace eng;
+
+namespace {
+
+// Mean absolute difference of each pixel from its right-hand neighbour in the
+// given column (the last column's neighbour is column 0, across the seam).
+float ColumnStep(const SynthImage& img, int column) {
+  float sum = 0;
+  for (int y = 0; y < img.size; ++y)
+    for (int c = 0; c < 3; ++c) {
+      const auto at = [&](int x) { return img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + c]; };
+      sum += std::fabs(static_cast<float>(at(column)) - static_cast<float>(at((column + 1) % img.size)));
+    }
+  return sum / static_cast<float>(img.size * 3);
+}
+
+// Same across the top/bottom seam.
+float RowStep(const SynthImage& img, int row) {
+  float sum = 0;
+  for (int x = 0; x < img.size; ++x)
+    for (int c = 0; c < 3; ++c) {
+      const auto at = [&](int y) { return img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + c]; };
+      sum += std::fabs(static_cast<float>(at(row)) - static_cast<float>(at((row + 1) % img.size)));
+    }
+  return sum / static_cast<float>(img.size * 3);
+}
+
+}  // namespace
+
+// A seam shows as a jump at the wrap larger than any step between
+// neighbouring columns or rows inside the image (regular patterns such as
+// bricks and panels have their edges inside too).
+TEST(TextureSynth, EveryImageTilesWithoutASeamAndHasDetail) {
+  for (const std::string& name : TextureSynth::Names()) {
+    const SynthImage* img = TextureSynth::Get(name);
+    ASSERT_TRUE(img) << name;
+    ASSERT_EQ(img->rgba.size(), static_cast<size_t>(img->size) * img->size * 4) << name;
+    float inside = 0, mean = 0;
+    for (int k = 0; k + 1 < img->size; ++k) {
+      inside = std::max({inside, ColumnStep(*img, k), RowStep(*img, k)});
+      mean += ColumnStep(*img, k) / static_cast<float>(img->size);
+    }
+    const float seam = std::max(ColumnStep(*img, img->size - 1), RowStep(*img, img->size - 1));
+    EXPECT_LT(seam, inside * 1.2f + 1.0f) << name << ": seam " << seam << " vs " << inside;
+    if (name != "clouds") {
+      EXPECT_GT(mean, 0.5f) << name << " is flat";
+    }
+  }
+  EXPECT_EQ(TextureSynth::Get("grass"), TextureSynth::Get("grass")) << "made once";
+  EXPECT_EQ(TextureSynth::Get("marble"), nullptr);
+}
+
+TEST(TextureSynth, WaterHoldsUnitNormalsThatPointUp) {
+  const SynthImage& w = *TextureSynth::Get("water");
+  float minUp = 1, tilt = 0;
+  for (size_t i = 0; i < w.rgba.size(); i += 4) {
+    const float x = w.rgba[i] / 127.5f - 1, z = w.rgba[i + 1] / 127.5f - 1, up = w.rgba[i + 2] / 127.5f - 1;
+    EXPECT_NEAR(std::sqrt(x * x + z * z + up * up), 1.0f, 0.03f);
+    minUp = std::min(minUp, up);
+    tilt = std::max(tilt, std::sqrt(x * x + z * z));
+  }
+  EXPECT_GT(minUp, 0.3f);
+  EXPECT_GT(tilt, 0.1f) << "ripples bend the normal";
+}
+
+TEST(SurfaceData, MaterialDescriptionsAreCheckedWithReasons) {
+  struct Case {
+    const char* json;
+    const char* error;  // part of the message; empty when it must load
+  };
+  const Case cases[] = {
+      {R"({"texture":"brick","textureScale":1.5,"specular":0.4})", ""},
+      {R"({"texture":"grass","texture2":"sand"})", ""},
+      {R"({"pattern":"water"})", ""},
+      {R"({"texture":"marble"})", "must name one of the made textures"},
+      {R"({"texture":7})", "must name one of the made textures"},
+      {R"({"texture2":"sand"})", "needs a \"texture\""},
+      {R"({"texture":"grass","textureScale":0})", "positive number of metres"},
+      {R"({"texture":"grass","textureScale":"big"})", "must be a number"},
+      {R"({"pattern":"waves"})", "\"pattern\" must be"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    MaterialPtr m = LoadMaterialJson(c.json, error);
+    if (!*c.error) {
+      EXPECT_TRUE(m) << c.json << ": " << error;
+    } else {
+      EXPECT_FALSE(m) << c.json;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
+    }
+  }
+  std::string error;
+  MaterialPtr m = LoadMaterialJson(R"({"texture":"grass","texture2":"sand","textureScale":5})", error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->texture, "grass");
+  EXPECT_EQ(m->texture2, "sand");
+  EXPECT_FLOAT_EQ(m->textureScale, 5);
+  m = LoadMaterialJson(R"("Water")", error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->pattern, Material::Pattern::Water);
+}
+
+TEST(SurfaceData, MeshDescriptionsAreCheckedWithReasons) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"primitive":"strip","points":[[0,0,0],[0,0,10]],"width":6,"markings":"road"})", ""},
+      {R"({"primitive":"strip","points":[[0,0,0]]})", "2 to 4096 points"},
+      {R"({"primitive":"strip","points":[[0,0,0],[1,2]]})", "2 to 4096 points"},
+      {R"({"primitive":"strip","points":[[0,0,0],[0,0,5]],"markings":"zebra"})", "\"markings\" must be"},
+      {R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3],"blend":[0,"x",0,0]})", "\"blend\" must be"},
+      {R"({"primitive":"parts","parts":[{"primitive":"box","color":[1,0,0]}]})", ""},
+      {R"({"primitive":"parts","parts":[]})", "1 to 256 primitives"},
+      {R"({"primitive":"parts","parts":[{"primitive":"parts","parts":[{"primitive":"box"}]}]})", "parts[0]: parts do not nest"},
+      {R"({"primitive":"parts","parts":[{"primitive":"box"},{"primitive":"cube"}]})", "parts[1]: unknown primitive"},
+      {R"({"primitive":"parts","parts":[{"primitive":"box","position":[1,2]}]})", "parts[0]: \"position\" must be"},
+      {R"({"primitive":"parts","parts":[{"primitive":"box","colour":[1,0,0]}]})", "parts[0]: unknown key \"colour\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    MeshPtr m = LoadMeshJson(c.json, error);
+    if (!*c.error) {
+      EXPECT_TRUE(m) << c.json << ": " << error;
+    } else {
+      EXPECT_FALSE(m) << c.json;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
+    }
+  }
+}
+
+// Two pieces, one moved, turned and stretched: each keeps its own colour,
+// lands where it was placed and keeps unit normals.
+TEST(SurfaceData, PartsPlaceEachPieceInItsColour) {
+  std::string error;
+  MeshPtr m = LoadMeshJson(R"({"primitive":"parts","parts":[
+      {"primitive":"box","size":[1,1,1],"color":[1,0,0,1]},
+      {"primitive":"box","size":[1,1,1],"position":[0,3,0],"rotation":[0,45,0],"scale":[2,1,1],"color":[0,0,1,1]}]})",
+                           error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_TRUE(m->IsValid(&error)) << error;
+  ASSERT_EQ(m->subMeshCount(), 1);
+  const int half = m->vertexCount() / 2;
+  for (int i = 0; i < m->vertexCount(); ++i) {
+    const bool second = i >= half;
+    EXPECT_EQ(m->colors[static_cast<size_t>(i)].b, second ? 1.0f : 0.0f) << i;
+    EXPECT_NEAR(m->positions[static_cast<size_t>(i)].y, second ? 3.0f : 0.0f, 0.51f) << i;
+    EXPECT_NEAR(m->normals[static_cast<size_t>(i)].magnitude(), 1.0f, 1e-4f) << i;
+  }
+  EXPECT_NEAR(m->bounds.max.y, 3.5f, 1e-4f);
+  // Stretched to 2 x 1 x 1, then turned: its corner reaches cos 45 + sin 45 / 2.
+  EXPECT_NEAR(m->bounds.max.x, 1.0607f, 1e-3f);
+}
+
+TEST(SurfaceData, TerrainBlendGoesIntoVertexAlpha) {
+  MeshPtr t = MeshPrimitives::Terrain(10, 10, 2, 2, {0, 0, 0, 0}, {0, 1, 0.25f});
+  ASSERT_EQ(t->colors.size(), 4u);
+  EXPECT_FLOAT_EQ(t->colors[0].a, 1);
+  EXPECT_FLOAT_EQ(t->colors[1].a, 0);
+  EXPECT_FLOAT_EQ(t->colors[2].a, 0.75f);
+  EXPECT_FLOAT_EQ(t->colors[3].a, 1) << "a short list leaves the rest on the first image";
+}
+
+// A road bending through 90 degrees and climbing: every cross section is
+// level and as wide as asked, faces up, and the painted lines lie on it.
+TEST(SurfaceData, StripFollowsItsLineLevelAcrossWithMarkingsOnTop) {
+  const std::vector<Vector3> line = {{0, 0, 0}, {0, 1, 20}, {5, 1.5f, 30}, {20, 2, 32}};
+  MeshPtr road = MeshPrimitives::Strip(line, 6, "road");
+  ASSERT_TRUE(road->IsValid());
+  ASSERT_EQ(road->subMeshCount(), 2);
+  for (size_t i = 0; i < line.size(); ++i) {
+    const Vector3 a = road->positions[i * 2], b = road->positions[i * 2 + 1];
+    EXPECT_NEAR((a - b).magnitude(), 6.0f, 1e-3f) << i;
+    EXPECT_NEAR(a.y, line[i].y, 1e-4f) << i;
+    EXPECT_NEAR(b.y, line[i].y, 1e-4f) << i;
+    EXPECT_NEAR(((a + b) * 0.5f - line[i]).magnitude(), 0.0f, 1e-3f) << i;
+  }
+  for (const Vector3& n : road->normals) EXPECT_GT(n.y, 0.9f);
+  // Clockwise seen from above: every triangle of the ribbon faces up.
+  for (int s = 0; s < 2; ++s) {
+    const auto& idx = road->submeshes[static_cast<size_t>(s)];
+    ASSERT_FALSE(idx.empty());
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const Vector3 p0 = road->positions[idx[t]], p1 = road->positions[idx[t + 1]], p2 = road->positions[idx[t + 2]];
+      EXPECT_GT(Vector3::Cross(p1 - p0, p2 - p0).y, 0.0f) << "submesh " << s << " triangle " << t / 3;
+    }
+  }
+  // Paint lies just above the ribbon under it: high enough not to flicker,
+  // low enough not to float.
+  auto ribbonHeight = [&](const Vector3& p, float& h) {
+    const auto& idx = road->submeshes[0];
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const Vector3 a = road->positions[idx[t]], b = road->positions[idx[t + 1]], c = road->positions[idx[t + 2]];
+      const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      const float wa = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.z - c.z)) / d;
+      const float wb = ((c.z - a.z) * (p.x - c.x) + (a.x - c.x) * (p.z - c.z)) / d;
+      if (wa >= -1e-4f && wb >= -1e-4f && 1 - wa - wb >= -1e-4f) {
+        h = wa * a.y + wb * b.y + (1 - wa - wb) * c.y;
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t over = 0;
+  const auto& paint = road->submeshes[1];
+  for (uint32_t i : paint) {
+    const Vector3 p = road->positions[i];
+    float h = 0;
+    if (!ribbonHeight(p, h)) continue;
+    ++over;
+    EXPECT_GT(p.y - h, 0.004f) << p.x << "," << p.z;
+    EXPECT_LT(p.y - h, 0.03f) << p.x << "," << p.z;
+  }
+  EXPECT_GT(over, paint.size() * 9 / 10) << "the paint lies on the road";
+  EXPECT_EQ(MeshPrimitives::Strip(line, 6, "none")->subMeshCount(), 1);
+  EXPECT_EQ(MeshPrimitives::Strip(line, 16, "runway")->subMeshCount(), 2);
+}
