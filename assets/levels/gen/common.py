@@ -15,7 +15,7 @@
 #   g.coast(x, z, nx, nz, width=None)  the land falls into the sea on the side (nx, nz) points to
 #                                      (a strait `width` across when given); coasts before pads
 #   g.components.append({...})         a component for the terrain object (e.g. a crash surface)
-#   level_root(..., ground=g)          puts the terrain and roads in the level and stands every
+#   level_root(..., ground=g)          puts the terrain and roads in the level ("Ground") and stands every
 #                                      placed object on the ground: a position's y is read as
 #                                      height above the ground under it (absolute(o) opts out)
 #   g.height(x, z)                     the ground height there, as drawn and as walked on
@@ -98,7 +98,9 @@ def level_root(n, env, poses, objectives, mission, time, stages=None, extra=None
     stages = stages or ["@/player/PlayerCharacter"]
     posed = player_positions(poses)
     _stand(env + [posed] + (extra or []) + objectives, ground)
-    if ground: env = ground.objects() + env
+    # The ground stays out of the scenery merge: it is one mesh already, and
+    # merged copies would cast shadows it must not cast.
+    if ground: extra = [obj("Ground", children=ground.objects())] + (extra or [])
     return {"objects": [obj("Level%d" % n, active=False, comps=[
         {"class": "LevelPlayer", "fields": {"levelPlayer": stages}},
         {"class": "LevelObjectives", "fields": {"Objectives": ["@./" + o["name"] for o in objectives],

@@ -6,7 +6,7 @@ from gen.common import *
 def make_ground():
     # Rolling grass running down to the harbour in the north, hills behind the
     # village; level ground under the houses, the camp, the yard and the quay.
-    g = terrain((440, 420), seed=3, center=(0, 40), relief=2.2, feature=38, rim=22, rim_width=90,
+    g = terrain((440, 420), seed=3, spacing=6, center=(0, 40), relief=2.2, feature=38, rim=22, rim_width=90,
                 material="TerrainGrass", shore=0.5)
     g.coast(0, 114, 0, 1, depth=5, beach=9)
     g.pad(0, 109, 66, 8, y=0.0, margin=1, blend=3)              # quay

@@ -39,6 +39,9 @@ class Mesh {
   std::vector<Color> colors;
   std::vector<std::vector<uint32_t>> submeshes;  // three indices per triangle
   Bounds bounds;
+  // Optional, one per submesh: a large mesh cut into pieces (a terrain) is
+  // culled piece by piece when these are given. Left empty by most meshes.
+  std::vector<Bounds> submeshBounds;
 
   int vertexCount() const { return static_cast<int>(positions.size()); }
   int subMeshCount() const { return static_cast<int>(submeshes.size()); }

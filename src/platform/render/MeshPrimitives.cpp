@@ -318,6 +318,31 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
       m->colors[static_cast<size_t>(r * columns + c)].a = 1.0f - std::clamp(sample(blend, r, c), 0.0f, 1.0f);
+  // Blocks of kBlock x kBlock cells, one submesh each with its own bounds, so
+  // only the blocks in view are drawn. Grid made the cells row by row, two
+  // triangles (six indices) each.
+  constexpr int kBlock = 16;
+  const std::vector<uint32_t> all = std::move(m->submeshes[0]);
+  m->submeshes.clear();
+  const int cellCols = columns - 1, cellRows = rows - 1;
+  for (int br = 0; br < cellRows; br += kBlock)
+    for (int bc = 0; bc < cellCols; bc += kBlock) {
+      std::vector<uint32_t> idx;
+      Vector3 lo(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), hi = lo * -1.0f;
+      for (int r = br; r < std::min(br + kBlock, cellRows); ++r)
+        for (int c = bc; c < std::min(bc + kBlock, cellCols); ++c) {
+          const size_t cell = static_cast<size_t>(r * cellCols + c) * 6;
+          for (size_t k = cell; k < cell + 6 && k < all.size(); ++k) {
+            idx.push_back(all[k]);
+            const Vector3& p = m->positions[all[k]];
+            lo = Vector3::Min(lo, p);
+            hi = Vector3::Max(hi, p);
+          }
+        }
+      if (idx.empty()) continue;
+      m->submeshes.push_back(std::move(idx));
+      m->submeshBounds.push_back({lo, hi});
+    }
   return m;
 }
 

@@ -36,7 +36,10 @@ MeshPtr Ramp(const Vector3& size = Vector3(1, 1, 1));
 // cell is split along the same diagonal as TerrainCollider's surface, so
 // what is drawn is what is walked on. `blend` (same layout, 0..1) goes into
 // the vertex colour's alpha as 1 - blend: how much of a material's second
-// image shows there (beaches, rock, paths).
+// image shows there (beaches, rock, paths). The cells come in blocks, one
+// submesh each with its own bounds (Mesh::submeshBounds), so the renderer
+// draws only the blocks in view; every submesh takes the one material, and a
+// terrain is kept out of CombineChildren, which merges by material slot.
 MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vector<float>& heights,
                 const std::vector<float>& blend = {});
 // Flat ribbon `width` wide along a polyline (at least two points), each cross

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/input/Lifecycle.h"
@@ -60,6 +62,7 @@ struct GpuMesh {
 
 struct Program {
   GLuint id = 0;
+  std::uint64_t frame = 0;  // the frame whose shared uniforms it holds
   std::unordered_map<std::string, GLint> loc;
   GLint U(const char* name) {
     auto it = loc.find(name);
@@ -70,9 +73,11 @@ struct Program {
 
 struct Device {
   bool ready = false;
-  Program lit, depth, unlit, sky;
+  Program depth, unlit, sky;
+  std::unordered_map<int, Program> lit;  // by LitKey::Packed
   GLuint shadowTex = 0, shadowFbo = 0;
-  GLuint dynVao = 0, dynVbo = 0, skyVao = 0;
+  GLuint dynVao = 0, dynVbo = 0, skyVao = 0, skyVbo = 0, skyEbo = 0;
+  GLsizei skyIndexCount = 0;
   std::unordered_map<std::string, GLuint> textures;  // by TextureSynth name
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::uint64_t frame = 0;
@@ -93,6 +98,9 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
 uniform vec3 uObjScale;
+#if TEXMODE == 2
+uniform sampler2D uMacro;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -104,6 +112,11 @@ void main() {
   vWorld = w.xyz;
   vNormal = normalize(uNormalMat * aNormal);
   vColor = aColor;
+#if TEXMODE == 2
+  // Terrain: a slow swell of light and dark over tens of metres, so the
+  // repeats of its images do not show from afar; per vertex, as it is slow.
+  vColor.rgb *= 0.82 + 0.36 * textureLod(uMacro, aPos.xz * uObjScale.xz * 0.011, 0.0).a;
+#endif
   // Offsetting along the normal keeps lit faces from shadowing themselves.
   vLight = uLightVP * vec4(w.xyz + vNormal * 0.06, 1.0);
   // Patterns live in object space scaled to metres, so they stay put on
@@ -114,6 +127,9 @@ void main() {
 }
 )";
 
+// One source, compiled into a variant per combination of the features a
+// material uses (see LitKey): the software renderer runs every branch of a
+// shader for every pixel, so a pixel must only carry the work it needs.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -123,15 +139,12 @@ in vec3 vPat;
 in vec3 vPatN;
 uniform vec4 uColor;
 uniform vec4 uColor2;
-uniform int uPattern;
 uniform float uPatternScale;
 uniform float uEmission;
-uniform int uTexMode;
 uniform float uTexScale;
 uniform float uSpecular;
 uniform sampler2D uTex;
 uniform sampler2D uTex2;
-uniform sampler2D uMacro;
 uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -140,11 +153,11 @@ uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform vec3 uCamPos;
-uniform float uShadowOn;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
+#if PATTERN == 3
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
   p *= 17.0;
@@ -159,17 +172,16 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
                  mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
+#if SHADOWS
 float shadowAt() {
-  if (uShadowOn < 0.5) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = 0.0;
-  float bias = 0.0015;
-  for (int y = -1; y <= 1; y += 2)
-    for (int x = -1; x <= 1; x += 2)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * 0.75 * uShadowTexel, p.z - bias));
-  return s * 0.25;
+  // One filtered look-up compares four texels at once.
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
 }
+#endif
+#if TEXMODE
 // Image coordinates from the side the face looks to most: ground and roofs
 // take x-z, walls take their run and the height, so rows of bricks lie level.
 vec2 planar() {
@@ -177,67 +189,85 @@ vec2 planar() {
   if (an.y >= an.x && an.y >= an.z) return vPat.xz;
   return an.x >= an.z ? vPat.zy : vPat.xy;
 }
-// Haze takes the sky's colour, brighter toward the sun.
-vec3 hazeColor(vec3 viewDir) {
-  float glow = pow(max(dot(viewDir, -uLightDir), 0.0), 8.0);
-  return mix(uFogColor, min(uLightColor, vec3(1.0)), glow * 0.35);
-}
+#endif
 void main() {
   vec4 base = uColor * vColor;
   vec3 toEye = uCamPos - vWorld;
   vec3 v = normalize(toEye);
   vec3 n = normalize(vNormal);
-  if (uPattern == 4) {
-    // Water: two drifting copies of the ripple map bend the normal; the
-    // surface mirrors the sky more at grazing angles and glints in the sun.
-    vec2 w = vWorld.xz * uTexScale;
-    vec3 a = texture(uTex, w + uTime * vec2(0.013, 0.007)).rgb * 2.0 - 1.0;
-    vec3 b = texture(uTex, w * 1.7 + vec2(0.31, 0.57) - uTime * vec2(0.009, 0.016)).rgb * 2.0 - 1.0;
-    n = normalize(vec3(a.r + b.r, (a.b + b.b) * 1.6, a.g + b.g));
-  } else if (uTexMode == 1) {
-    base.rgb *= texture(uTex, planar() * uTexScale).rgb;
-  } else if (uTexMode == 2) {
-    // Terrain: the two images blended, and a slow swell of light and dark
-    // over tens of metres so the repeats of the images do not show from afar.
-    vec2 tc = planar() * uTexScale;
-    float swell = 0.82 + 0.36 * texture(uMacro, vPat.xz * 0.011).a;
-    base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a) * swell, uColor.a);
-  } else if (uPattern != 0) {
-    vec3 q = vPat * uPatternScale;
-    float t = 0.0;
-    if (uPattern == 1) {
-      t = mod(floor(q.x) + floor(q.y) + floor(q.z), 2.0);
-    } else if (uPattern == 2) {
-      float c = abs(vPatN.y) > 0.7 ? q.x + q.z : q.y;
-      t = mod(floor(c), 2.0);
-    } else {
-      t = noise(q) * 0.65 + noise(q * 3.1) * 0.35;
-    }
-    base = mix(base, uColor2 * vColor, t);
-  }
+#if PATTERN == 4
+  // Water: two drifting copies of the ripple map bend the normal; the
+  // surface mirrors the sky more at grazing angles and glints in the sun.
+  vec2 w = vWorld.xz * uTexScale;
+  vec3 a = texture(uTex, w + uTime * vec2(0.013, 0.007)).rgb * 2.0 - 1.0;
+  vec3 b = texture(uTex, w * 1.7 + vec2(0.31, 0.57) - uTime * vec2(0.009, 0.016)).rgb * 2.0 - 1.0;
+  n = normalize(vec3(a.r + b.r, (a.b + b.b) * 1.6, a.g + b.g));
+#elif TEXMODE == 1
+  base.rgb *= texture(uTex, planar() * uTexScale).rgb;
+#elif TEXMODE == 2
+  // Terrain: the two images blended as its vertices ask.
+  vec2 tc = planar() * uTexScale;
+  base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a), uColor.a);
+#elif PATTERN != 0
+  vec3 q = vPat * uPatternScale;
+#if PATTERN == 1
+  float t = mod(floor(q.x) + floor(q.y) + floor(q.z), 2.0);
+#elif PATTERN == 2
+  float t = mod(floor(abs(vPatN.y) > 0.7 ? q.x + q.z : q.y), 2.0);
+#else
+  float t = noise(q) * 0.65 + noise(q * 3.1) * 0.35;
+#endif
+  base = mix(base, uColor2 * vColor, t);
+#endif
   float ndl = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
   float sh = ndl > 0.0 ? shadowAt() : 1.0;
+#else
+  float sh = 1.0;
+#endif
   vec3 rgb = base.rgb * (uAmbient + uLightColor * ndl * sh);
   rgb = mix(rgb, base.rgb, clamp(uEmission, 0.0, 1.0));
-  if (uPattern == 4) {
-    float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    vec3 r = reflect(-v, n);
-    vec3 sky = mix(uFogColor, uSkyColor, clamp(r.y * 2.5, 0.0, 1.0));
-    rgb = mix(rgb, sky, 0.2 + 0.65 * fres);
-    rgb += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.2 * sh;
-    base.a = mix(base.a, 1.0, fres);
-  } else if (uSpecular > 0.0) {
-    vec3 h = normalize(v - uLightDir);
-    rgb += uLightColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular * sh * step(0.0, ndl);
-  }
-  if (uFog.x > 0.5) {
-    float d = length(toEye);
-    float f = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-    rgb = mix(rgb, hazeColor(-v), f);
-  }
+#if PATTERN == 4
+  float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  vec3 r = reflect(-v, n);
+  vec3 sky = mix(uFogColor, uSkyColor, clamp(r.y * 2.5, 0.0, 1.0));
+  rgb = mix(rgb, sky, 0.2 + 0.65 * fres);
+  rgb += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.2 * sh;
+  base.a = mix(base.a, 1.0, fres);
+#elif SPECULAR
+  vec3 h = normalize(v - uLightDir);
+  rgb += uLightColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular * sh * step(0.0, ndl);
+#endif
+#if FOG
+  // Haze takes the sky's colour, brighter toward the sun.
+  float f = clamp((length(toEye) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+  float glow = pow(max(dot(-v, -uLightDir), 0.0), 8.0);
+  rgb = mix(rgb, mix(uFogColor, min(uLightColor, vec3(1.0)), glow * 0.35), f);
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";
+
+// The features that select a variant of the lit shader.
+struct LitKey {
+  int pattern = 0;  // Material::Pattern
+  int texMode = 0;  // 0 none, 1 one image, 2 two blended
+  bool specular = false, shadows = false, fog = false;
+  int Packed() const {
+    return pattern | texMode << 3 | (specular ? 1 << 5 : 0) | (shadows ? 1 << 6 : 0) | (fog ? 1 << 7 : 0);
+  }
+};
+
+LitKey KeyFor(const Material& m, bool shadows, bool fog) {
+  LitKey k;
+  k.pattern = static_cast<int>(m.pattern);
+  if (m.pattern == Material::Pattern::Water) k.texMode = 1;
+  else if (!m.texture.empty()) k.texMode = m.texture2.empty() ? 1 : 2, k.pattern = 0;
+  k.specular = m.specular > 0 && m.pattern != Material::Pattern::Water;
+  k.shadows = shadows;
+  k.fog = fog;
+  return k;
+}
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -288,23 +318,13 @@ void main() {
 }
 )";
 
-// The gradient sky: one triangle over the whole frame at the far plane,
-// drawn after the opaque world so the depth test leaves only open sky to
-// shade. Each pixel's view ray picks horizon haze, zenith blue, sun glow and
-// a cloud layer projected onto a flat ceiling.
+// The gradient sky: a dome of directions drawn at the far plane after the
+// opaque world, so only open sky is shaded. Its colours (horizon haze,
+// zenith blue, sun glow, cloud cover) are worked out per vertex: the software
+// renderer pays per pixel, and all of them change slowly across the sky.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewRotProj;
 uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uLightDir;
@@ -312,10 +332,10 @@ uniform vec3 uLightColor;
 uniform float uClouds;
 uniform float uTime;
 uniform sampler2D uCloudTex;
-out vec4 fragColor;
+out vec3 vColor;
+out vec3 vDir;
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w - uCamPos);
+  vec3 dir = normalize(aDir);
   float up = dir.y;
   vec3 col = mix(uFogColor, uSkyColor, pow(clamp(up, 0.0, 1.0), 0.55));
   col = mix(col, uFogColor * 0.92, clamp(-up * 3.0, 0.0, 1.0));
@@ -323,31 +343,73 @@ void main() {
   vec3 sun = min(uLightColor, vec3(1.0));
   col = mix(col, sun, pow(sd, 8.0) * 0.35);
   vec2 cuv = dir.xz / (max(up, 0.0) + 0.12) * 0.07 + vec2(uTime * 0.0015, uTime * 0.0006);
-  float cover = texture(uCloudTex, cuv).a * smoothstep(0.0, 0.3, up) * uClouds;
+  float cover = textureLod(uCloudTex, cuv, 0.0).a * smoothstep(0.0, 0.3, up) * uClouds;
   col = mix(col, mix(vec3(0.97), uFogColor, 0.25) + sun * pow(sd, 4.0) * 0.1, cover * 0.85);
-  col += sun * (pow(sd, 900.0) * 2.0 + pow(sd, 90.0) * 0.25);
-  fragColor = vec4(col, 1.0);
+  vColor = col;
+  vDir = dir;
+  gl_Position = (uViewRotProj * vec4(dir, 1.0)).xyww;
 }
 )";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+  float sd = max(dot(normalize(vDir), -uLightDir), 0.0);
+  fragColor = vec4(vColor + min(uLightColor, vec3(1.0)) * (pow(sd, 900.0) * 2.0 + pow(sd, 90.0) * 0.25), 1.0);
+}
+)";
+
+// Unit directions of the dome: rings close together near the horizon, where
+// the colours change fastest, and a little below it to meet the haze.
+std::vector<float> SkyDome(std::vector<uint32_t>& indices) {
+  const float elevations[] = {-25, -6, 0, 3, 7, 12, 18, 26, 36, 48, 62, 76, 90};
+  constexpr int kAround = 48;
+  std::vector<float> v;
+  const int rings = static_cast<int>(std::size(elevations));
+  for (int r = 0; r < rings; ++r) {
+    const float el = elevations[r] * Mathf::Deg2Rad;
+    for (int a = 0; a <= kAround; ++a) {
+      const float az = 2 * Mathf::PI * static_cast<float>(a) / kAround;
+      v.insert(v.end(), {std::cos(el) * std::cos(az), std::sin(el), std::cos(el) * std::sin(az)});
+    }
+  }
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int a = 0; a < kAround; ++a) {
+      const uint32_t i = static_cast<uint32_t>(r * (kAround + 1) + a), j = i + kAround + 1;
+      indices.insert(indices.end(), {i, j, i + 1, i + 1, j, j + 1});
+    }
+  return v;
+}
 
 void EnsureDevice() {
   Device& d = D();
   if (d.ready) return;
-  d.lit.id = render_detail::LinkProgram(kLitVertex, kLitFragment, "lit");
   d.depth.id = render_detail::LinkProgram(kDepthVertex, kDepthFragment, "depth");
   d.unlit.id = render_detail::LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
   d.sky.id = render_detail::LinkProgram(kSkyVertex, kSkyFragment, "sky");
-  // Fixed texture units: 0 the shadow map, 1 and 2 the material's images, 3
-  // the slow light-and-dark swell laid over terrains.
-  glUseProgram(d.lit.id);
-  glUniform1i(d.lit.U("uShadowMap"), 0);
-  glUniform1i(d.lit.U("uTex"), 1);
-  glUniform1i(d.lit.U("uTex2"), 2);
-  glUniform1i(d.lit.U("uMacro"), 3);
   glUseProgram(d.sky.id);
   glUniform1i(d.sky.U("uCloudTex"), 1);
   glUseProgram(0);
-  glGenVertexArrays(1, &d.skyVao);
+  {
+    std::vector<uint32_t> idx;
+    const std::vector<float> dirs = SkyDome(idx);
+    glGenVertexArrays(1, &d.skyVao);
+    glGenBuffers(1, &d.skyVbo);
+    glGenBuffers(1, &d.skyEbo);
+    glBindVertexArray(d.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.skyEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    render_detail::FloatAttributes({3});
+    glBindVertexArray(0);
+    d.skyIndexCount = static_cast<GLsizei>(idx.size());
+  }
   glGenTextures(1, &d.shadowTex);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
@@ -398,6 +460,27 @@ GLuint TextureFor(const std::string& name) {
   }
   d.textures[name] = id;
   return id;
+}
+
+// The lit shader variant for a key, compiled on first use. Texture units are
+// fixed: 0 the shadow map, 1 and 2 the material's images, 3 the slow swell
+// laid over terrains.
+Program& LitProgram(const LitKey& k) {
+  Device& d = D();
+  Program& p = d.lit[k.Packed()];
+  if (p.id) return p;
+  const std::string defines = "#define PATTERN " + std::to_string(k.pattern) + "\n#define TEXMODE " +
+                              std::to_string(k.texMode) + "\n#define SPECULAR " + (k.specular ? "1" : "0") +
+                              "\n#define SHADOWS " + (k.shadows ? "1" : "0") + "\n#define FOG " + (k.fog ? "1" : "0") +
+                              "\n";
+  const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
+  p.id = render_detail::LinkProgram(vertex.c_str(), fragment.c_str(), "lit");
+  glUseProgram(p.id);
+  glUniform1i(p.U("uShadowMap"), 0);
+  glUniform1i(p.U("uTex"), 1);
+  glUniform1i(p.U("uTex2"), 2);
+  glUniform1i(p.U("uMacro"), 3);
+  return p;
 }
 
 GpuMesh* Upload(const Mesh& mesh) {
@@ -497,12 +580,14 @@ void RendererShutdown() {
   Device& d = D();
   if (d.ready && GLReady()) {
     for (auto& [mesh, g] : d.meshes) FreeMesh(g);
-    glDeleteProgram(d.lit.id);
+    for (auto& [key, prog] : d.lit) glDeleteProgram(prog.id);
     glDeleteProgram(d.depth.id);
     glDeleteProgram(d.unlit.id);
     glDeleteProgram(d.sky.id);
     for (auto& [name, id] : d.textures) glDeleteTextures(1, &id);
     glDeleteVertexArrays(1, &d.skyVao);
+    glDeleteBuffers(1, &d.skyVbo);
+    glDeleteBuffers(1, &d.skyEbo);
     glDeleteTextures(1, &d.shadowTex);
     glDeleteFramebuffers(1, &d.shadowFbo);
     glDeleteBuffers(1, &d.dynVbo);
@@ -626,13 +711,25 @@ void Renderer::Render() {
       const bool casts = shadows && mr->castShadows && lightFrustum.Sees(center, radius);
       if (!visible && !casts) continue;
       const float dist = (center - camPos).magnitude();
+      // Large meshes (terrains) carry bounds per submesh, culled one by one.
+      const bool ownBounds = mesh.submeshBounds.size() == static_cast<size_t>(mesh.subMeshCount());
       for (int i = 0; i < mesh.subMeshCount(); ++i) {
         const size_t mi = std::min(static_cast<size_t>(i), mr->sharedMaterials.size() - 1);
         const Material* mat = mr->sharedMaterials[mi].get();
         if (!mat) continue;
-        DrawItem item{&mesh, model, scale, mat, i, dist, mr->receiveShadows};
-        if (visible) (mat->transparent ? im.transparent : im.opaque).push_back(item);
-        if (casts && !mat->transparent) im.casters.push_back(item);
+        bool see = visible, cast = casts;
+        float d = dist;
+        if (ownBounds) {
+          const Bounds& b = mesh.submeshBounds[static_cast<size_t>(i)];
+          const Vector3 c = model.MultiplyPoint3x4(b.center());
+          const float rad = b.extents().magnitude() * maxScale;
+          see = visible && frustum.Sees(c, rad);
+          cast = casts && lightFrustum.Sees(c, rad);
+          d = (c - camPos).magnitude();
+        }
+        DrawItem item{&mesh, model, scale, mat, i, d, mr->receiveShadows};
+        if (see) (mat->transparent ? im.transparent : im.opaque).push_back(item);
+        if (cast && !mat->transparent) im.casters.push_back(item);
       }
     }
     std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
@@ -669,60 +766,67 @@ void Renderer::Render() {
       glViewport(0, 0, W, H);
     }
 
-    // Lit passes.
-    Program& p = d.lit;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(p.U("uLightVP"), 1, GL_FALSE, lightVP.m);
-    glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(p.U("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
-    glUniform3f(p.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    glUniform3f(p.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
-    glUniform3f(p.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
-    glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
+    // Lit passes: each item takes the shader variant of its material; shared
+    // uniforms go to a variant the first time it is used in a frame.
     const float now = static_cast<float>(engine().time());
-    glUniform1f(p.U("uTime"), now);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, TextureFor("clouds"));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    auto useLit = [&](const LitKey& key) -> Program& {
+      Program& p = LitProgram(key);
+      glUseProgram(p.id);
+      if (p.frame == d.frame) return p;
+      p.frame = d.frame;
+      glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+      glUniformMatrix4fv(p.U("uLightVP"), 1, GL_FALSE, lightVP.m);
+      glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+      glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+      glUniform3f(p.U("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+      glUniform3f(p.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(p.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
+      glUniform3f(p.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
+      glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+      glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
+      glUniform1f(p.U("uTime"), now);
+      return p;
+    };
     auto drawList = [&](const std::vector<DrawItem>& list) {
       const Material* lastMat = nullptr;
+      int lastKey = -1;
+      Program* p = nullptr;
       for (const DrawItem& it : list) {
         GpuMesh* g = Upload(*it.mesh);
+        const Material& m = *it.material;
+        const LitKey key = KeyFor(m, shadows && it.receiveShadows, s.fog);
+        if (key.Packed() != lastKey) {
+          p = &useLit(key);
+          lastKey = key.Packed();
+          lastMat = nullptr;
+        }
         if (it.material != lastMat) {
-          const Material& m = *it.material;
-          glUniform4f(p.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-          glUniform4f(p.U("uColor2"), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
-          glUniform1i(p.U("uPattern"), static_cast<int>(m.pattern));
-          glUniform1f(p.U("uPatternScale"), m.patternScale);
-          glUniform1f(p.U("uEmission"), m.emission);
-          glUniform1f(p.U("uSpecular"), m.specular);
-          glUniform1f(p.U("uTexScale"), 1.0f / m.textureScale);
-          const std::string& image = m.texture.empty() && m.pattern == Material::Pattern::Water ? "water" : m.texture;
-          int mode = 0;
-          if (m.pattern == Material::Pattern::Water || !image.empty()) {
+          glUniform4f(p->U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+          glUniform4f(p->U("uColor2"), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
+          glUniform1f(p->U("uPatternScale"), m.patternScale);
+          glUniform1f(p->U("uEmission"), m.emission);
+          glUniform1f(p->U("uSpecular"), m.specular);
+          glUniform1f(p->U("uTexScale"), 1.0f / m.textureScale);
+          if (key.texMode) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(image));
-            mode = 1;
-            if (!m.texture2.empty()) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.empty() ? "water" : m.texture));
+            if (key.texMode == 2) {
               glActiveTexture(GL_TEXTURE2);
               glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture2));
-              mode = 2;
             }
             glActiveTexture(GL_TEXTURE0);
           }
-          glUniform1i(p.U("uTexMode"), mode);
           lastMat = it.material;
         }
         float nm[9];
         NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, nm);
-        glUniform3f(p.U("uObjScale"), it.scale.x, it.scale.y, it.scale.z);
-        glUniform1f(p.U("uShadowOn"), shadows && it.receiveShadows ? 1.0f : 0.0f);
+        glUniformMatrix4fv(p->U("uModel"), 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(p->U("uNormalMat"), 1, GL_FALSE, nm);
+        glUniform3f(p->U("uObjScale"), it.scale.x, it.scale.y, it.scale.z);
         glBindVertexArray(g->vao);
         const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
         glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
@@ -735,9 +839,10 @@ void Renderer::Render() {
     if (s.gradientSky) {
       Program& k = d.sky;
       glUseProgram(k.id);
-      const Matrix4x4 inv = viewProj.inverse();
-      glUniformMatrix4fv(k.U("uInvViewProj"), 1, GL_FALSE, inv.m);
-      glUniform3f(k.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+      Matrix4x4 viewRot = view;  // the dome moves with the camera: no translation
+      viewRot.at(0, 3) = viewRot.at(1, 3) = viewRot.at(2, 3) = 0;
+      const Matrix4x4 skyVP = cam->projectionMatrix() * viewRot;
+      glUniformMatrix4fv(k.U("uViewRotProj"), 1, GL_FALSE, skyVP.m);
       glUniform3f(k.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
       glUniform3f(k.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
       glUniform3f(k.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
@@ -750,11 +855,10 @@ void Renderer::Render() {
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
       glBindVertexArray(d.skyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDrawElements(GL_TRIANGLES, d.skyIndexCount, GL_UNSIGNED_INT, nullptr);
       ++st.drawCalls;
       glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
-      glUseProgram(p.id);
     }
 
     // World drawers: blended, depth-tested, not depth-written.
@@ -812,7 +916,6 @@ void Renderer::Render() {
         ++st.drawCalls;
       }
       glEnable(GL_CULL_FACE);
-      glUseProgram(p.id);
     }
     drawList(im.transparent);
     glDepthMask(GL_TRUE);
