@@ -254,3 +254,56 @@ TEST_F(RenderPixels, ALostContextIsRebuiltAndTheFrameLooksTheSame) {
   EXPECT_LT(static_cast<double>(off) / static_cast<double>(pixels.size()), 0.005);
   EXPECT_TRUE(Log::Contains("the GL context was lost"));
 }
+
+// The gradient sky: haze at the horizon, the sky colour overhead.
+TEST_F(RenderPixels, GradientSkyRunsFromHazeUpToTheSkyColour) {
+  RenderSettings* rs = RenderSettings::current();
+  rs->gradientSky = true;
+  rs->skyColor = Color(0.1f, 0.2f, 0.9f);
+  rs->fogColor = Color(0.85f, 0.85f, 0.85f);
+  camera->transform().SetEulerAngles({-25, 0, 0});  // looking up a little
+  Frame();
+  Window::SaveScreenshot("render_sky.png");
+  const Vector3 horizon = camera->WorldToScreenPoint(camera->transform().position() + Vector3(0, 0.02f, 10));
+  const Rgb low = At(0.5f, 1 - horizon.y / static_cast<float>(Screen::height()) - 0.01f), high = At(0.5f, 0.02f);
+  EXPECT_GT(low.r, 170) << "haze at the horizon";
+  EXPECT_LT(high.r, low.r - 60) << "bluer higher up";
+  EXPECT_GT(high.b, high.r + 60);
+}
+
+// A surface with an image shows detail up close where a plain colour is flat.
+TEST_F(RenderPixels, ImagesGiveSurfacesDetailAndWaterMoves) {
+  camera->transform().SetPosition({0, 1.6f, -4});
+  camera->transform().SetEulerAngles({35, 0, 0});
+  GameObject& ground = engine.CreateObject("Ground");
+  ground.AddComponent<MeshFilter>().sharedMesh = MeshPrimitives::Plane(40, 40, 1);
+  MeshRenderer& r = ground.AddComponent<MeshRenderer>();
+  auto spread = [&] {  // luminance range over a patch below the centre
+    int lo = 999, hi = 0;
+    for (float y = 0.6f; y < 0.8f; y += 0.01f)
+      for (float x = 0.4f; x < 0.6f; x += 0.01f) {
+        const Rgb p = At(x, y);
+        lo = std::min(lo, p.r + p.g + p.b);
+        hi = std::max(hi, p.r + p.g + p.b);
+      }
+    return hi - lo;
+  };
+  std::string err;
+  r.sharedMaterials = {LoadMaterialJson(R"({"color":[0.4,0.6,0.3,1]})", err)};
+  Frame();
+  const int plain = spread();
+  for (const char* name : {"Grass", "Sand", "Asphalt", "Brick", "Concrete", "Metal"}) {
+    r.sharedMaterials = {FindSharedMaterial(name, &err)};
+    ASSERT_TRUE(r.sharedMaterial()) << err;
+    Frame();
+    EXPECT_GT(spread(), plain + 30) << name;
+  }
+  r.sharedMaterials = {FindSharedMaterial("Water", &err)};
+  Frame();
+  const std::vector<unsigned char> before = pixels;
+  for (int i = 0; i < 60; ++i) engine.Step(1.0 / 60);
+  Frame();
+  long changed = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) changed += std::abs(pixels[i + 2] - before[i + 2]) > 6 ? 1 : 0;
+  EXPECT_GT(changed, static_cast<long>(pixels.size() / 4 / 20)) << "ripples drift";
+}
