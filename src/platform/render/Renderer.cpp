@@ -385,6 +385,23 @@ std::vector<float> SkyDome(std::vector<uint32_t>& indices) {
   return v;
 }
 
+// A vertex array over static float vertices of the given layout and 32-bit
+// indices; left unbound.
+void StaticBuffers(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<float>& v, const std::vector<uint32_t>& idx,
+                   std::initializer_list<int> layout) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  render_detail::FloatAttributes(layout);
+  glBindVertexArray(0);
+}
+
 void EnsureDevice() {
   Device& d = D();
   if (d.ready) return;
@@ -397,17 +414,7 @@ void EnsureDevice() {
   {
     std::vector<uint32_t> idx;
     const std::vector<float> dirs = SkyDome(idx);
-    glGenVertexArrays(1, &d.skyVao);
-    glGenBuffers(1, &d.skyVbo);
-    glGenBuffers(1, &d.skyEbo);
-    glBindVertexArray(d.skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.skyEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-    render_detail::FloatAttributes({3});
-    glBindVertexArray(0);
+    StaticBuffers(d.skyVao, d.skyVbo, d.skyEbo, dirs, idx, {3});
     d.skyIndexCount = static_cast<GLsizei>(idx.size());
   }
   glGenTextures(1, &d.shadowTex);
@@ -508,17 +515,7 @@ GpuMesh* Upload(const Mesh& mesh) {
     g.submeshes.emplace_back(idx.size() * sizeof(uint32_t), static_cast<GLsizei>(clean.size()));
     idx.insert(idx.end(), clean.begin(), clean.end());
   }
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-               GL_STATIC_DRAW);
-  render_detail::FloatAttributes({3, 3, 2, 4});  // position, normal, uv, colour
-  glBindVertexArray(0);
+  StaticBuffers(g.vao, g.vbo, g.ebo, v, idx, {3, 3, 2, 4});  // position, normal, uv, colour
   g.version = mesh.version();
   return &g;
 }

@@ -13,27 +13,43 @@ using namespace eng;
 
 namespace {
 
-// Mean absolute difference of each pixel from its right-hand neighbour in the
-// given column (the last column's neighbour is column 0, across the seam).
-float ColumnStep(const SynthImage& img, int column) {
+// Mean absolute difference of each pixel of column k from its neighbour in
+// the next column (across = true) or of row k from the next row; the last
+// column's or row's neighbour is the first, across the seam.
+float Step(const SynthImage& img, int k, bool across) {
   float sum = 0;
-  for (int y = 0; y < img.size; ++y)
+  for (int i = 0; i < img.size; ++i)
     for (int c = 0; c < 3; ++c) {
-      const auto at = [&](int x) { return img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + c]; };
-      sum += std::fabs(static_cast<float>(at(column)) - static_cast<float>(at((column + 1) % img.size)));
+      const auto at = [&](int j) {
+        const int x = across ? j % img.size : i, y = across ? i : j % img.size;
+        return static_cast<float>(img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + c]);
+      };
+      sum += std::fabs(at(k) - at(k + 1));
     }
   return sum / static_cast<float>(img.size * 3);
 }
+float ColumnStep(const SynthImage& img, int column) { return Step(img, column, true); }
+float RowStep(const SynthImage& img, int row) { return Step(img, row, false); }
 
-// Same across the top/bottom seam.
-float RowStep(const SynthImage& img, int row) {
-  float sum = 0;
-  for (int x = 0; x < img.size; ++x)
-    for (int c = 0; c < 3; ++c) {
-      const auto at = [&](int y) { return img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + c]; };
-      sum += std::fabs(static_cast<float>(at(row)) - static_cast<float>(at((row + 1) % img.size)));
+// A description and part of the message it must be refused with (empty:
+// it must load).
+struct Described {
+  const char* json;
+  const char* error;
+};
+
+template <class Load>
+void ExpectEach(const std::vector<Described>& cases, Load load) {
+  for (const Described& c : cases) {
+    std::string error;
+    const bool loaded = static_cast<bool>(load(c.json, error));
+    if (!*c.error) {
+      EXPECT_TRUE(loaded) << c.json << ": " << error;
+    } else {
+      EXPECT_FALSE(loaded) << c.json;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
     }
-  return sum / static_cast<float>(img.size * 3);
+  }
 }
 
 }  // namespace
@@ -75,11 +91,7 @@ TEST(TextureSynth, WaterHoldsUnitNormalsThatPointUp) {
 }
 
 TEST(SurfaceData, MaterialDescriptionsAreCheckedWithReasons) {
-  struct Case {
-    const char* json;
-    const char* error;  // part of the message; empty when it must load
-  };
-  const Case cases[] = {
+  ExpectEach({
       {R"({"texture":"brick","textureScale":1.5,"specular":0.4})", ""},
       {R"({"texture":"grass","texture2":"sand"})", ""},
       {R"({"pattern":"water"})", ""},
@@ -89,17 +101,7 @@ TEST(SurfaceData, MaterialDescriptionsAreCheckedWithReasons) {
       {R"({"texture":"grass","textureScale":0})", "positive number of metres"},
       {R"({"texture":"grass","textureScale":"big"})", "must be a number"},
       {R"({"pattern":"waves"})", "\"pattern\" must be"},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    MaterialPtr m = LoadMaterialJson(c.json, error);
-    if (!*c.error) {
-      EXPECT_TRUE(m) << c.json << ": " << error;
-    } else {
-      EXPECT_FALSE(m) << c.json;
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
-    }
-  }
+  }, LoadMaterialJson);
   std::string error;
   MaterialPtr m = LoadMaterialJson(R"({"texture":"grass","texture2":"sand","textureScale":5})", error);
   ASSERT_TRUE(m) << error;
@@ -112,11 +114,7 @@ TEST(SurfaceData, MaterialDescriptionsAreCheckedWithReasons) {
 }
 
 TEST(SurfaceData, MeshDescriptionsAreCheckedWithReasons) {
-  struct Case {
-    const char* json;
-    const char* error;
-  };
-  const Case cases[] = {
+  ExpectEach({
       {R"({"primitive":"strip","points":[[0,0,0],[0,0,10]],"width":6,"markings":"road"})", ""},
       {R"({"primitive":"strip","points":[[0,0,0]]})", "2 to 4096 points"},
       {R"({"primitive":"strip","points":[[0,0,0],[1,2]]})", "2 to 4096 points"},
@@ -128,17 +126,7 @@ TEST(SurfaceData, MeshDescriptionsAreCheckedWithReasons) {
       {R"({"primitive":"parts","parts":[{"primitive":"box"},{"primitive":"cube"}]})", "parts[1]: unknown primitive"},
       {R"({"primitive":"parts","parts":[{"primitive":"box","position":[1,2]}]})", "parts[0]: \"position\" must be"},
       {R"({"primitive":"parts","parts":[{"primitive":"box","colour":[1,0,0]}]})", "parts[0]: unknown key \"colour\""},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    MeshPtr m = LoadMeshJson(c.json, error);
-    if (!*c.error) {
-      EXPECT_TRUE(m) << c.json << ": " << error;
-    } else {
-      EXPECT_FALSE(m) << c.json;
-      EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
-    }
-  }
+  }, LoadMeshJson);
 }
 
 // Two pieces, one moved, turned and stretched: each keeps its own colour,
