@@ -54,14 +54,54 @@ def ground(size, mat):
     return obj("Ground", [0, 0, 0], comps=rend(mesh("plane", width=size, depth=size, subdivisions=8), mat, False) +
                [{"class": "BoxCollider", "fields": {"size": [size, 1, size], "center": [0, -0.5, 0]}}])
 def tree(name, x, z, h=5):
-    return obj(name, [x, 0, z], children=[
-        cyl("Trunk", [0, h * 0.3, 0], 0.25, h * 0.6, "Wood"),
-        obj("Crown", [0, h * 0.75, 0], comps=rend(mesh("cone", radius=1.6, height=h * 0.7), "Foliage"))])
-def house(name, x, z, w, d, h, wall="Brick", roof="DarkMetal", yaw=0):
-    return obj(name, [x, 0, z], [0, yaw, 0], children=[
-        box("Walls", [0, h / 2, 0], [w, h, d], wall),
-        box("Roof", [0, h + 0.15, 0], [w + 0.6, 0.3, d + 0.6], roof, collider=False),
-        box("Door", [0, 1.1, d / 2 + 0.01], [1.2, 2.2, 0.05], "Wood", collider=False)])
+    # A pine: a trunk and three tiers of needles, each narrower than the one
+    # below; the trunk alone is solid.
+    tiers = [obj("Crown%d" % i, [0, h * (0.42 + 0.2 * i), 0], comps=rend(
+        mesh("cone", radius=1.7 * (1 - 0.27 * i), height=h * 0.42, segments=10), "Foliage")) for i in range(3)]
+    return obj(name, [x, 0, z], children=[cyl("Trunk", [0, h * 0.3, 0], 0.22, h * 0.6, "Wood")] + tiers)
+
+def _window(name, pos, yaw, w=1.1, h=1.2):
+    # A glazed window with its frame, set a little proud of the wall.
+    return obj(name, pos, [0, yaw, 0], children=[
+        box("Frame", [0, 0, 0], [w + 0.16, h + 0.16, 0.06], "White", collider=False),
+        box("Glass", [0, 0, 0.02], [w, h, 0.05], "Window", collider=False),
+        box("Sill", [0, -h / 2 - 0.1, 0.06], [w + 0.3, 0.08, 0.16], "Concrete", collider=False)])
+
+def house(name, x, z, w, d, h, wall="Brick", roof="Roof", yaw=0):
+    """A building w x d x h: solid walls, a door and windows on every side, and a
+    gable roof along its long side (a flat roof on metal and military sheds,
+    hangars and the like)."""
+    kids = [box("Walls", [0, h / 2, 0], [w, h, d], wall),
+            box("DoorFrame", [0, 1.15, d / 2 + 0.02], [1.4, 2.4, 0.06], "White", collider=False),
+            box("Door", [0, 1.1, d / 2 + 0.04], [1.1, 2.2, 0.05], "Wood", collider=False)]
+    if h >= 2.6:
+        row = 1.6 if h < 5 else h * 0.45
+        n = max(1, int((w - 1.5) / 2.6))
+        xs = [(-w / 2 + w * (i + 0.5) / n) for i in range(n)]
+        kids += [_window("WindowF%d" % i, [wx, row, d / 2 + 0.03], 0) for i, wx in enumerate(xs) if abs(wx) > 1.3]
+        kids += [_window("WindowB%d" % i, [wx, row, -d / 2 - 0.03], 180) for i, wx in enumerate(xs)]
+        kids += [_window("WindowL", [-w / 2 - 0.03, row, 0], -90), _window("WindowR", [w / 2 + 0.03, row, 0], 90)]
+    if wall in ("Metal", "Military", "DarkMetal") or h > 6:
+        kids += [box("Roof", [0, h + 0.15, 0], [w + 0.6, 0.3, d + 0.6], roof, collider=False),
+                 box("Parapet", [0, h + 0.35, 0], [w + 0.7, 0.1, d + 0.7], "Concrete", collider=False)]
+    else:
+        # Gable: the ridge runs along the longer side; two ramps make the end walls,
+        # two tilted sheets the roof, with eaves beyond the walls.
+        along_x = w >= d
+        span, run = (d, w) if along_x else (w, d)
+        rise = min(2.2, span * 0.35)
+        slope = math.degrees(math.atan2(rise, span / 2))
+        sheet = math.hypot(span / 2, rise) + 0.45
+        turn = 0 if along_x else 90
+        gable = obj("Gable", [0, h, 0], [0, turn, 0], children=[
+            obj("G1", [0, rise / 2, -span / 4], comps=rend(mesh("ramp", size=[run, rise, span / 2]), wall)),
+            obj("G2", [0, rise / 2, span / 4], [0, 180, 0], comps=rend(mesh("ramp", size=[run, rise, span / 2]), wall)),
+            box("Sheet1", [0, rise / 2 + 0.12, -span / 4 - 0.1], [run + 0.6, 0.12, sheet], roof, rot=[-slope, 0, 0], collider=False),
+            box("Sheet2", [0, rise / 2 + 0.12, span / 4 + 0.1], [run + 0.6, 0.12, sheet], roof, rot=[slope, 0, 0], collider=False),
+            box("Ridge", [0, rise + 0.14, 0], [run + 0.62, 0.14, 0.22], "DarkMetal", collider=False)])
+        kids += [gable, box("Chimney", [w * 0.25, h + rise * 0.7, -d * 0.12], [0.5, rise + 0.8, 0.5], "Brick", collider=False)]
+    return obj(name, [x, 0, z], [0, yaw, 0], children=kids)
+
 def crate(name, x, z, s=1.2, yaw=0, y=0):
     return box(name, [x, y + s / 2, z], [s, s, s], "Wood", rot=[0, yaw, 0])
 def fence(name, x0, z0, x1, z1, mat="Wood", h=1.2):

@@ -368,6 +368,14 @@ MaterialPtr FindSharedMaterial(const std::string& name, std::string* error) {
   return nullptr;
 }
 
+std::vector<MaterialPtr> SharedMaterials() {
+  Cache& c = TheCache();
+  LoadSharedMaterials(c);
+  std::vector<MaterialPtr> all;
+  for (const auto& [name, m] : c.shared) all.push_back(m);
+  return all;
+}
+
 MaterialPtr LoadMaterialJson(const std::string& text, std::string& error) {
   json v = json::parse(text, nullptr, false);
   if (v.is_discarded()) {

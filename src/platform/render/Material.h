@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
@@ -42,6 +43,8 @@ using MaterialPtr = std::shared_ptr<Material>;
 // Named shared materials from assets/materials.json, loaded on first use.
 // Null (and `error` set) when there is no such name.
 MaterialPtr FindSharedMaterial(const std::string& name, std::string* error = nullptr);
+// Every shared material, in name order (the renderer prepares their shaders).
+std::vector<MaterialPtr> SharedMaterials();
 // Resolves a scene value: a name of a shared material or an inline object
 // {"color":[r,g,b,a],"pattern":"checker","color2":[...],"patternScale":2,
 //  "transparent":true,"emission":0.5,"name":"..."}. Equal inline objects give

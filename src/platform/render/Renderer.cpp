@@ -385,6 +385,9 @@ std::vector<float> SkyDome(std::vector<uint32_t>& indices) {
   return v;
 }
 
+GLuint TextureFor(const std::string& name);
+Program& LitProgram(const LitKey& k);
+
 // A vertex array over static float vertices of the given layout and 32-bit
 // indices; left unbound.
 void StaticBuffers(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<float>& v, const std::vector<uint32_t>& idx,
@@ -440,6 +443,14 @@ void EnsureDevice() {
   glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
   render_detail::FloatAttributes({3, 2, 4});  // position, uv, colour
   glBindVertexArray(0);
+  // Everything a level may ask for is made now, not in the middle of play:
+  // the images, and the shader variants of the shared materials as the
+  // game's scenes draw them (fog on, with and without shadows).
+  TextureSynth::MakeAll();
+  for (const std::string& name : TextureSynth::Names()) TextureFor(name);
+  for (const MaterialPtr& m : SharedMaterials())
+    for (bool shadows : {true, false}) LitProgram(KeyFor(*m, shadows, true));
+  glUseProgram(0);
   d.ready = true;
 }
 

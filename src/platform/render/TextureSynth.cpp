@@ -5,10 +5,12 @@
 #include "platform/render/TextureSynth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace eng {
 
@@ -327,14 +329,28 @@ bool Known(const std::string& name) {
 }
 
 const SynthImage* Get(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<SynthImage>> made;
-  if (auto it = made.find(name); it != made.end()) return it->second.get();
-  for (const Entry& e : Table()) {
+  // One slot per table entry, each made once even when threads ask together.
+  static std::vector<std::unique_ptr<SynthImage>> made(Table().size());
+  static std::vector<std::once_flag> once(Table().size());
+  for (size_t i = 0; i < Table().size(); ++i) {
+    const Entry& e = Table()[i];
     if (name != e.name) continue;
-    auto img = std::make_unique<SynthImage>(e.make ? e.make(e.size) : Paint(e.size, e.paint));
-    return (made[name] = std::move(img)).get();
+    std::call_once(once[i], [&] { made[i] = std::make_unique<SynthImage>(e.make ? e.make(e.size) : Paint(e.size, e.paint)); });
+    return made[i].get();
   }
   return nullptr;
+}
+
+void MakeAll() {
+  const std::vector<std::string>& names = Names();
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (size_t w = 0; w < workers; ++w)
+    pool.emplace_back([&] {
+      for (size_t i = next++; i < names.size(); i = next++) Get(names[i]);
+    });
+  for (std::thread& t : pool) t.join();
 }
 
 }  // namespace TextureSynth

@@ -23,6 +23,9 @@ bool Known(const std::string& name);
 // "water" holds a normal map (x, z, up in r, g, b) with its height in alpha;
 // "clouds" holds cloud cover in alpha over white.
 const SynthImage* Get(const std::string& name);
+// Makes every image at once, spread over a few threads, so none is made in
+// the middle of play (the first frame of the game pays instead).
+void MakeAll();
 }  // namespace TextureSynth
 
 }  // namespace eng
