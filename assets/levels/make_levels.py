@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-# Writes the "GamePlay" scene, its ten level files and the mission templates
-# (assets/scenes/GamePlay.json, assets/levels/LevelN.json,
-# assets/templates/Targets.json) from the layouts in gen/ (one module per level,
+# Writes the "GamePlay" scene, its ten level files, the mission templates and
+# the world behind the menus (assets/scenes/GamePlay.json,
+# assets/levels/LevelN.json, assets/templates/Targets.json,
+# assets/scenes/MenuWorld.json) from the layouts in gen/ (one module per level,
 # gen/common.py for the shared building blocks), so positions, props and
 # briefings are edited in one place. Run: python3 assets/levels/make_levels.py
 import importlib, json, os, re, sys
@@ -31,3 +32,4 @@ for i in range(10):
     dump("levels/Level%d.json" % (i + 1), level_module(i))
 dump("templates/Targets.json", importlib.import_module("gen.mission_templates").build())
 dump("scenes/GamePlay.json", importlib.import_module("gen.gameplay").build())
+dump("scenes/MenuWorld.json", importlib.import_module("gen.menu").build())

@@ -463,6 +463,11 @@ def water(level, center=(0, 0), size=2400):
     return absolute(obj("Water", [center[0], level, center[1]], comps=rend(
         mesh("plane", width=size, depth=size, subdivisions=1), "Water", False)))
 
+def stand(objects, ground):
+    """Stands placed objects on the ground, as level_root does (for scenes
+    built outside a level)."""
+    _stand(objects, ground)
+
 def _stand(objects, ground):
     # A placed object's y is height above the ground under it; groups without
     # a position pass this on to their children.

@@ -61,7 +61,7 @@ def build():
         obj("Directional Light", [0, 30, 0], [50, -30, 0], comps=[{"class": "Light", "fields": {"color": [1, 0.96, 0.88, 1], "intensity": 1.05}}]),
         obj("RenderSettings", comps=[{"class": "RenderSettings", "fields": {
             "ambientLight": [0.42, 0.45, 0.5, 1], "skyColor": [0.55, 0.72, 0.92, 1], "fogColor": [0.72, 0.8, 0.88, 1],
-            "fog": True, "fogStart": 60, "fogEnd": 380, "gradientSky": True, "clouds": 0.6}}]),
+            "fog": True, "fogStart": 60, "fogEnd": 380, "gradientSky": True, "clouds": 0.45}}]),
         obj("player", children=[character]),
         place("CombatEffects", "CombatEffects", [0, 0, 0]),
         obj("Levels", children=[inc("levels/Level%d.json" % n) for n in range(1, 11)]),

@@ -45,7 +45,8 @@ def build():
             obj("Rotor", [0, 8, -0.5], comps=[{"class": "spin"}], children=[
                 box("BladeA", [0, 0, 0], [0.4, 6, 0.1], "White", collider=False),
                 box("BladeB", [0, 0, 0], [6, 0.4, 0.1], "White", collider=False)])])])
-    sea = absolute(place("SeaVolume", "Sea", [0, -1.3, 240]))
+    # Wide enough that the water meets the haze on every side of the harbour.
+    sea = absolute(place("SeaVolume", "Sea", [0, -1.3, 300], scale=[4, 1, 3]))
     briefcase = goal("GetBriefcase", "Pick up the briefcase by the old house", [1, 0.85, 0.1, 1], [
         place("Briefcase", "Briefcase", [-9, 0, 27])])
     kill = goal("KillSoldiers", "Shoot the three soldiers by the sandbags", [0.9, 0.2, 0.2, 1], [
