@@ -1,8 +1,8 @@
 // The front scenes as a player meets them: the real assets/scenes files for
 // the splash, consent, main menu and level selection, copied with the real
 // build list (and the settings panel they include) into a temp assets folder
-// beside a one-object stand-in for the mission, so a menu test never depends
-// on the state of the mission scene.
+// beside one-object stand-ins for the mission and for the world seen behind
+// the menus, so a menu test never depends on the state of either.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@ class Install {
     for (const char* f : {"build.json", "Splash.json", "Consent.json", "MainMenu.json", "LevelSelection.json"})
       std::filesystem::copy_file(src / "assets/scenes" / f, scenes / f);
     std::filesystem::copy_file(src / "tests/data/menus/GamePlay.json", scenes / "GamePlay.json");
+    std::filesystem::copy_file(src / "tests/data/menus/MenuWorld.json", scenes / "MenuWorld.json");
     // The main menu includes the settings panel from the interface folder.
     std::filesystem::create_directories(dir_ / "ui");
     std::filesystem::copy_file(src / "assets/ui/SettingsPanel.json", dir_ / "ui/SettingsPanel.json");
