@@ -12,6 +12,7 @@
 #   g = terrain(size=400, seed=7, relief=1.5, center=(0, 40))  # rolling land, hills round the edge
 #   g.pad(x, z, w, d, yaw=0, y=0)      level ground where a building, yard or runway stands
 #   g.road([(x, z), ...], width=7)     a road that follows the ground, flat across, painted
+#   g.river([(x, z), ...], width=10)  water in a bed dug into the ground (only a look)
 #   g.coast(x, z, nx, nz, width=None)  the land falls into the sea on the side (nx, nz) points to
 #                                      (a strait `width` across when given); coasts before pads
 #   g.components.append({...})         a component for the terrain object (e.g. a crash surface)
@@ -280,15 +281,27 @@ class Ground:
         self._grid = None
         return self
 
-    def road(self, points, width=7.0, mat="Road", markings="road", blend=8.0, shoulder=0.0, lift=0.0, name=None):
+    def road(self, points, width=7.0, mat="Road", markings="road", blend=8.0, shoulder=0.0, lift=0.0, name=None,
+             cut=0.0, bank=4.0):
         """A road along (x, z) points: its height follows the ground smoothed along
         it, it is level across, and the land either side is eased onto it. `lift`
         raises the ribbon, to paint the top of a slab laid on the same line;
-        `shoulder` paints the material's second image along its sides."""
+        `shoulder` paints the material's second image along its sides. With `cut`
+        the land under it is dug that deep, rising over `bank` metres either side
+        (a river's bed; see river())."""
         self.roads.append(dict(points=[tuple(p) for p in points], width=width, mat=mat, markings=markings,
-                               blend=blend, shoulder=shoulder, lift=lift, name=name or "Road%d" % (len(self.roads) + 1)))
+                               blend=blend, shoulder=shoulder, lift=lift, name=name or "Road%d" % (len(self.roads) + 1),
+                               cut=cut, bank=bank))
         self._grid = None
         return self
+
+    def river(self, points, width=10.0, depth=1.6, bank=4.0, name="River", water=True):
+        """Water `width` metres wide along (x, z) points in a bed dug `depth` metres
+        into the ground, its surface a little below the banks (water=False: a dry
+        bed). Only a look: the water is not solid and not deadly. A road that
+        crosses it fills the bed; end roads at its banks and bridge it."""
+        return self.road(points, width=width, mat="Water" if water else None, markings=None, blend=10.0,
+                         shoulder=2.0, lift=depth - 0.45, name=name, cut=depth, bank=bank)
 
     def coast(self, x, z, nx, nz, depth=5.0, beach=14.0, width=None):
         """Beyond the line through (x, z) facing (nx, nz) the land slopes under the sea
@@ -328,7 +341,7 @@ class Ground:
         ox = max(0.0, abs(lx) - p["w"] / 2 - p["margin"])
         oz = max(0.0, abs(lz) - p["d"] / 2 - p["margin"])
         out = math.hypot(ox, oz)
-        if core_only: return 1.0 if out == 0 else 0.0
+        if core_only or p["blend"] <= 0: return 1.0 if out == 0 else 0.0
         return _smooth(p["blend"], 0, out)
 
     def _with_pads(self, h, x, z, core_only=False):
@@ -365,6 +378,13 @@ class Ground:
             reach = hw + 1.5 * self.spacing + r["blend"]
             if x < min(xs) - reach or x > max(xs) + reach or z < min(zs) - reach or z > max(zs) + reach: continue
             d, at = _nearest(r["line"], x, z)
+            if r["cut"] > 0:
+                hr, edge = self._road_height_at(r, at), hw + r["bank"]
+                w = _smooth(edge + r["blend"], edge, d)
+                if w > 0: h += (hr - h) * w
+                if d < edge: h = hr - r["cut"] * _smooth(edge, hw, d)
+                if r["shoulder"] > 0: paint = max(paint, _smooth(edge + r["shoulder"], edge, d))
+                continue
             flat = hw + 1.5 * self.spacing  # every cell under the ribbon lies level with it
             w = _smooth(flat + r["blend"], flat, d)
             if w > 0: h += (self._road_height_at(r, at) - h) * w
@@ -432,9 +452,10 @@ class Ground:
             {"class": "TerrainCollider", "fields": shape}] + list(self.components))
         out = [land]
         for r in self.roads:
+            if r["mat"] is None: continue
             pts = _resample(r["points"], 4.0)
             line = [[round(x, 2), round(self.height(x, z) + r["lift"] + 0.03, 3), round(z, 2)] for x, z in pts]
-            m = mesh("strip", points=line, width=r["width"], markings=r["markings"])
+            m = mesh("strip", points=line, width=r["width"], markings=r["markings"] or "none")
             mats = [r["mat"], "Paint"] if r["markings"] not in (None, "", "none") else [r["mat"]]
             out.append(obj(r["name"], [0, 0, 0], comps=[
                 {"class": "MeshFilter", "fields": {"mesh": m}},

@@ -7,10 +7,31 @@ from gen.common import *
 BARN = (-42, 90)
 CAMP = (22, 128)
 
+HEDGES = [(-14, 18, 22, 0), (-26, 38, 20, 25), (-34, 56, 18, 10), (-50, 60, 16, 0), (-22, 100, 24, 90)]
+
+def make_ground():
+    # A valley of meadows between wooded hills: the fields the patrols walk
+    # lie level, the farm track and lanes follow the swells, a brook runs down
+    # the east side past the farmhouse.
+    g = terrain((460, 440), seed=37, center=(0, 80), relief=2.6, feature=48, rim=30, rim_width=120,
+                material="TerrainMeadow", steep=0.5)
+    g.pad(12, 66, 40, 82, y=0, blend=18)                          # the track's fields, where the patrols walk
+    g.pad(-30, 60, 44, 100, y=0, blend=14)                        # the west fields behind the hedges
+    g.pad(BARN[0] - 4, BARN[1] + 2, 34, 22, y=0, blend=10, paint=True)   # barn, lean-to and silo
+    g.pad(32, 22, 12, 12, blend=10, paint=True)                   # farmhouse
+    g.pad(CAMP[0], CAMP[1], 40, 40, y=0, blend=12, paint=True)    # the camp
+    g.pad(-4, 172, 14, 8, blend=8)                                # the north gate
+    g.pad(0, 0, 12, 12, y=0, blend=10)                            # where the player starts
+    g.road([(6, -20), (6, 20), (6, 70), (6, 120), (4, 150), (-4, 172), (-8, 210)], width=5, shoulder=1.2,
+           name="FarmTrack")
+    g.road([(4, 74), (-18, 74), (-40, 74)], width=4, shoulder=1.0, name="LaneWest")
+    g.road([(6, 20), (20, 20), (28, 22)], width=4, shoulder=1.0, name="FarmhouseLane")
+    g.river([(70, -60), (62, 10), (56, 60), (64, 120), (58, 180), (66, 260)], width=7, depth=1.4, name="Brook")
+    return g
+
 def build():
-    env = [ground(420, "Grass"),
-           box("FarmTrack", [6, 0.02, 70], [5, 0.04, 170], "Road", collider=False),
-           box("LaneWest", [-18, 0.02, 74], [44, 0.04, 4], "Road", collider=False),
+    g = make_ground()
+    env = [
            house("Barn", BARN[0], BARN[1], 12, 9, 6, "Wood", "Red"),
            box("LeanTo", [BARN[0] + 9, 2.6, BARN[1] - 4], [4, 0.2, 4], "Wood", collider=False),
            box("LeanToPost", [BARN[0] + 10.8, 1.3, BARN[1] - 5.8], [0.2, 2.6, 0.2], "Wood"),
@@ -18,8 +39,7 @@ def build():
            house("Silo", -58, 96, 5, 5, 9, "Metal", "DarkMetal"),
            house("Shed", 36, 60, 5, 4, 3, "Wood"),
            # Hedges along the west fields: cover from the patrols on the track.
-           ] + [box("Hedge%d" % i, [x, 0.9, z], [1.4, 1.8, L], "Grass", rot=[0, yaw, 0]) for i, (x, z, L, yaw) in enumerate(
-               [(-14, 18, 22, 0), (-26, 38, 20, 25), (-34, 56, 18, 10), (-50, 60, 16, 0), (-22, 100, 24, 90)])] + [
+           ] + [box("Hedge%d" % i, [x, 0.9, z], [1.4, 1.8, L], "Grass", rot=[0, yaw, 0]) for i, (x, z, L, yaw) in enumerate(HEDGES)] + [
            fence("FenceA", -60, 66, -60, 110), fence("FenceB", -60, 110, -20, 110),
            fence("CampW", 4, 112, 4, 146, "Military"), fence("CampN", 4, 146, 40, 146, "Military"),
            tent("TentA", 16, 134, 90), tent("TentB", 28, 138, 90), tent("TentC", 34, 122, 0),
@@ -61,4 +81,4 @@ def build():
     look = level_look([1, 0.72, 0.46, 1], 0.95, [14, 250, 0], [0.38, 0.33, 0.38, 1], [0.42, 0.48, 0.7, 1],
                       [0.86, 0.62, 0.46, 1], 60, 300)
     return level_root(3, env, [[0, 0, 0, 0]], [barn_door, rifle, guards, trucks, gate], mission, 210,
-                      extra=[props, patrols], look=look)
+                      extra=[props, patrols], look=look, ground=g)

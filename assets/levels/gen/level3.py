@@ -16,26 +16,39 @@ ROAD = [(6, 0), (6, 40), (-4, 80), (-10, 120), (-6, 160), (4, 196), (6, 226)]
 ROADBLOCK_Z = 236
 LIGHTHOUSE = (-12, 282)
 
+CLIFFS = [(30, 96, 20, 40, 12, -12), (22, 136, 18, 36, 16, -4), (28, 176, 20, 40, 14, 10), (36, 220, 22, 40, 12, 4)]
+
+def make_ground():
+    # Grey dunes and heath between the sea and the inland crags: the land
+    # ends in a sand beach at the waterline, the shore road rides the swells.
+    g = terrain((420, 560), seed=41, spacing=5, center=(60, 140), relief=2.0, feature=40, rim=34, rim_width=110,
+                material="TerrainGrass", shore=1.2, steep=0.6)
+    g.coast(SHORE_X, 150, -1, 0, depth=4, beach=8)
+    g.pad(6, 10, 28, 26, y=0, blend=8)                            # huts, net shed and the car
+    g.pad(0, 60, 36, 10, blend=8)                                 # harbour wall and gate
+    for x, z, w, d, h, yaw in CLIFFS:
+        g.pad(x, z, w, d, yaw=yaw, blend=10)                      # under the crags
+    g.pad(4, ROADBLOCK_Z + 2, 30, 22, blend=10)                   # the roadblock
+    g.pad(-3, 264, 44, 36, blend=10)                              # the headland's rocks and bollards
+    g.pad(LIGHTHOUSE[0], LIGHTHOUSE[1] + 4, 12, 14, blend=8)      # the lighthouse
+    g.pad(0, 0, 10, 10, y=0, blend=10)                            # where the player starts
+    g.road(ROAD, width=7)
+    return g
+
 def build():
-    land_w = 180 - SHORE_X
-    land = obj("Ground", [(SHORE_X + 180) / 2, 0, 150], comps=rend(
-        mesh("plane", width=land_w, depth=380, subdivisions=8), "Sand", False) +
-        [{"class": "BoxCollider", "fields": {"size": [land_w, 1, 380], "center": [0, -0.5, 0]}}])
-    env = [land] + [
-        box("RoadSeg%d" % i, [(x0 + x1) / 2, 0.02, (z0 + z1) / 2], [7, 0.04, math.hypot(x1 - x0, z1 - z0) + 6], "Road",
-            rot=[0, round(math.degrees(math.atan2(x1 - x0, z1 - z0)), 2), 0], collider=False)
-        for i, ((x0, z0), (x1, z1)) in enumerate(zip(ROAD, ROAD[1:]))] + [
+    g = make_ground()
+    env = [
         # Fishing huts by the slipway where the car waits.
         house("HutA", 18, 6, 5, 4, 3, "Wood", yaw=-90), house("HutB", 18, 20, 5, 4, 3, "Wood", yaw=-90),
         house("NetShed", -8, 4, 6, 4, 3, "Concrete", yaw=90),
         box("Slipway", [-20, 0.05, 10], [10, 0.1, 5], "Concrete", collider=False),
-        box("Boat", [-30, -0.3, 14], [3, 1.4, 8], "White", collider=False),
+        absolute(box("Boat", [-30, -0.3, 14], [3, 1.4, 8], "White", collider=False)),
         # The harbour wall and gate at the first checkpoint.
         box("HarbourWallW", [-16, 1.2, 58], [14, 2.4, 0.8], "Concrete"), box("HarbourWallE", [14, 1.2, 62], [16, 2.4, 0.8], "Concrete"),
         box("GatePostW", [-6, 2, 58], [0.8, 4, 0.8], "Concrete"), box("GatePostE", [4.5, 2, 60], [0.8, 4, 0.8], "Concrete"),
         # Cliffs inland (east) of the road; the sea is the other side.
         ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Concrete", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
-            [(30, 96, 20, 40, 12, -12), (22, 136, 18, 36, 16, -4), (28, 176, 20, 40, 14, 10), (36, 220, 22, 40, 12, 4)])] + [
+            CLIFFS)] + [
         # The roadblock: barriers across the road, the convoy parked behind.
         box("BarrierW", [0, 0.6, ROADBLOCK_Z - 8], [6, 1.2, 0.5], "Red"), box("BarrierE", [9, 0.6, ROADBLOCK_Z - 7], [6, 1.2, 0.5], "Red"),
         # The headland: rocks a car cannot cross, a footpath between them.
@@ -51,10 +64,10 @@ def build():
     # The sea: a deadly volume whose top lies just below the land's edge, and
     # along the waterline the surf, a deadly face as tall as a car, since a
     # car's wheels would carry it over the water's flat top.
-    sea = place("SeaVolume", "Sea", [SHORE_X - 200, -1.6, 150])
-    surf = obj("Surf", [SHORE_X - 0.6, 0.1, 150], tag="sea", comps=[
+    sea = absolute(place("SeaVolume", "Sea", [SHORE_X - 200, -1.6, 150]))
+    surf = absolute(obj("Surf", [SHORE_X - 0.6, 0.1, 150], tag="sea", comps=[
         {"class": "BoxCollider", "fields": {"size": [1, 2.4, 380]}},
-        {"class": "DestroyPlayer", "fields": {"blast": "@template:VehicleBlast"}}])
+        {"class": "DestroyPlayer", "fields": {"blast": "@template:VehicleBlast"}}]))
     car = place("Car", "Car", CAR_PARK)
     door = boarding_point("CarDoor", [CAR_PARK[0] - 2.3, 0, CAR_PARK[2]], "EnterLeaveCar")
     get_car = goal("GetInCar", "Get in the car by the huts", [0.2, 0.6, 1, 1],
@@ -76,4 +89,4 @@ def build():
                       [0.7, 0.75, 0.8, 1], 50, 270)
     return level_root(4, env, [[0, 0, 0, 0], [CAR_PARK[0], CAR_PARK[1], CAR_PARK[2], 0]],
                       [get_car] + checkpoints + [convoy, light], mission, 180,
-                      stages=["@/player/PlayerCharacter", "@./Car"], extra=[car, door, sea, surf], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Car"], extra=[car, door, sea, surf], look=look, ground=g)

@@ -8,9 +8,22 @@ CAMP = (8, 44)
 ARMOURY = (20, 56)
 FORT_Z = 162
 
+def make_ground():
+    # A stony valley climbing gently to the fort, its sides rising into
+    # mountains behind the scree; rock shows wherever the slopes steepen.
+    g = terrain((560, 520), seed=53, spacing=6, center=(0, 100), relief=3.0, feature=40, rim=60, rim_width=200,
+                material="TerrainDesert", steep=0.35)
+    g.pad(CAMP[0] + 4, CAMP[1] + 4, 34, 30, blend=12)             # the forward camp and the armoury
+    g.pad(2, 121, 44, 28, blend=12)                               # where the half-tracks and escorts stand
+    g.pad(0, FORT_Z + 4, 66, 22, blend=12)                        # the fort, its bunkers and towers
+    g.pad(0, 203, 16, 10, blend=8)                                # the signal mast past the pass
+    g.pad(0, 0, 10, 10, y=0, blend=10)                            # where the player starts
+    g.road([(0, -20), (0, 30), (2, 80), (-2, 130), (0, 180), (0, 220)], width=7)
+    return g
+
 def build():
-    env = [ground(460, "Sand"),
-           box("PassRoad", [0, 0.02, 100], [7, 0.04, 230], "Road", collider=False),
+    g = make_ground()
+    env = [
            # The valley walls: scree slopes and boulders either side of the road.
            ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Concrete", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
                [(-62, 40, 30, 60, 18, 8), (-58, 110, 26, 70, 24, -6), (-60, 185, 30, 60, 30, 4),
@@ -48,4 +61,4 @@ def build():
                       [0.42, 0.45, 0.58, 1], 40, 250)
     guards = obj("FortGuns", children=[gunner("GunW", [-8, 8.1, FORT_Z + 8], 180), gunner("GunE", [8, 8.1, FORT_Z + 8], 180)])
     return level_root(5, env, [[0, 0, 0, 0]], [camp, bazooka, halftracks, bunkers, pass_], mission, 240,
-                      extra=[escorts, guards], look=look)
+                      extra=[escorts, guards], look=look, ground=g)

@@ -13,9 +13,25 @@ ARMOUR_AT = [("EnemyTank1", -24, 268, 150), ("EnemyTank2", 28, 278, 210)]
 CARRIERS = [("Carrier1", -4, 292, 170), ("Carrier2", 14, 304, 190)]
 BRIDGE = [6, 0, 352]
 
-def scenery():
-    env = [ground(700, "Sand"),
-           box("Road", [6, 0.02, 180], [8, 0.04, 380], "Road", collider=False),
+def make_ground():
+    # Desert: the depot on a levelled apron, dunes up to the canyon, the
+    # enemy's basin a flat pan, a dry river bed under the bridge and buttes
+    # and mesas on the skyline. Rock shows on the steeper slopes.
+    g = terrain((760, 720), seed=61, spacing=6, center=(6, 220), relief=4.0, feature=60, rim=50, rim_width=200,
+                material="TerrainDesert", steep=0.3)
+    g.pad(6, 8, 50, 44, y=0, blend=16)                            # the depot
+    g.pad(8, 100, 40, 80, blend=16)                               # the canyon floor
+    g.pad(6, 236, 112, 150, y=0, blend=16)                        # the basin: pits, armour and walls
+    g.pad(BRIDGE[0], BRIDGE[2] - 6, 14, 10, y=0, blend=8)         # the bridge's ends
+    g.pad(BRIDGE[0], BRIDGE[2] + 22, 14, 8, y=0, blend=8)
+    g.road([(6, -12), (6, 40), (8, 100), (8, 150), (6, 200), (BRIDGE[0], BRIDGE[2] - 14)], width=8,
+           markings=None, shoulder=1.5)
+    g.river([(-200, 372), (-60, 364), (BRIDGE[0], BRIDGE[2] + 8), (80, 356), (200, 364)], width=4, depth=3.2,
+            bank=6, name="DryRiver", water=False)
+    return g
+
+def scenery(g):
+    env = [
            # The depot: tents, sandbags and a fuel dump behind the start.
            tent("TentA", -12, -4, 90), tent("TentB", -12, 4, 90), tent("TentC", 20, -2, -90),
            house("Workshop", 22, 18, 8, 10, 4.5, "Metal", "DarkMetal", yaw=-90),
@@ -33,15 +49,16 @@ def scenery():
            barrel("Dump1", -30, 230), barrel("Dump2", -31, 231), barrel("Dump3", -29.5, 232.2, "Yellow"),
            crate("CrateA", 36, 250), crate("CrateB", 37.2, 251, 1, 20),
            # The bridge over the dry river at the far end.
-           box("BridgeDeck", [BRIDGE[0], 0.6, BRIDGE[2] + 8], [9, 0.4, 20], "Concrete"),
-           box("RailW", [BRIDGE[0] - 4.4, 1.3, BRIDGE[2] + 8], [0.3, 1, 20], "Metal", collider=False),
-           box("RailE", [BRIDGE[0] + 4.4, 1.3, BRIDGE[2] + 8], [0.3, 1, 20], "Metal", collider=False),
+           absolute(box("BridgeDeck", [BRIDGE[0], 0.6, BRIDGE[2] + 8], [9, 0.4, 20], "Concrete")),
+           absolute(box("RailW", [BRIDGE[0] - 4.4, 1.3, BRIDGE[2] + 8], [0.3, 1, 20], "Metal", collider=False)),
+           absolute(box("RailE", [BRIDGE[0] + 4.4, 1.3, BRIDGE[2] + 8], [0.3, 1, 20], "Metal", collider=False)),
            ] + [rock("Butte%d" % i, x, z, r, h) for i, (x, z, r, h) in enumerate(
                [(-90, 300, 30, 50), (100, 330, 34, 56), (-70, 420, 40, 60), (80, 440, 30, 48), (0, 470, 40, 52)])]
     return env
 
 def build():
-    env = scenery()
+    g = make_ground()
+    env = scenery(g)
     tank = place("Tank", "Tank", TANK_PARK)
     board = board_point("BoardTank", [TANK_PARK[0] - 3.8, 0, TANK_PARK[2]], text="Get into the tank at the depot")
     reach = group("ReachPass", CHECKPOINT, [reach_spot("Pass", PASS, (12, 4, 10))], text="Drive up through the canyon pass")
@@ -60,4 +77,4 @@ def build():
     look = level_look([1, 0.78, 0.52, 1], 1.1, [24, 200, 0], [0.46, 0.38, 0.32, 1], [0.55, 0.6, 0.8, 1],
                       [0.9, 0.72, 0.55, 1], 90, 420)
     return level_root(7, env, poses, [board, reach, pits, armour, bridge], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Tank"], extra=[tank], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Tank"], extra=[tank], look=look, ground=g)

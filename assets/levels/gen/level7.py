@@ -30,30 +30,42 @@ def ridges():
             out.append(rock("RidgeW%d_%d" % (i, k), cx - nx * 62, cz - nz * 62, 30, h + 4))
     return out
 
-def scenery():
-    river = [box("River%d" % i, [(x0 + x1) / 2 + 14, 0.02, (z0 + z1) / 2], [10, 0.04, math.hypot(x1 - x0, z1 - z0) + 8],
-                 "Water", rot=[0, round(math.degrees(math.atan2(x1 - x0, z1 - z0)), 2), 0], collider=False)
-             for i, ((x0, z0), (x1, z1)) in enumerate(zip(VALLEY, VALLEY[1:]))]
-    env = [ground(900, "Grass"),
+def make_ground():
+    # A green valley floor that stays low (the rings and the height cap are
+    # measured from sea level), the river beside its centre line, the ford
+    # road across it, and mountains beyond the ridges.
+    g = terrain((820, 820), seed=71, spacing=8, center=(-16, 280), relief=2.0, feature=55, rim=70, rim_width=220,
+                material="TerrainGrass", steep=0.4)
+    g.pad(PAD[0] - 6, PAD[2] - 2, 34, 26, y=0, blend=12)          # the home pad and hangar
+    g.pad(-34, 310, 40, 30, y=0, blend=14)                        # the ford: convoy, launchers, checkpoint
+    g.pad(22, 168, 20, 24, yaw=15, blend=10)                      # the farm
+    g.pad(LZ[0] + 10, LZ[2] + 6, 38, 30, y=0, blend=12)           # the landing zone and the mill
+    g.river([(x + 14, z) for x, z in VALLEY[:3]] + [(-34, 300)], width=9, depth=1.5, name="RiverSouth")
+    g.river([(-36, 330)] + [(x + 14, z) for x, z in VALLEY[4:]], width=9, depth=1.5, name="RiverNorth")
+    g.road([(-84, 306), (-50, 318), (-16, 330)], width=7, name="FordRoad")
+    return g
+
+def scenery(g):
+    env = [
            # The home pad, its windsock and the hangar behind it.
            box("HomePad", [PAD[0], 0.05, PAD[2]], [12, 0.1, 12], "Concrete"),
            house("Hangar", -16, 6, 10, 12, 6, "Metal", "DarkMetal", yaw=90),
            box("SockPole", [8, 2.5, 2], [0.12, 5, 0.12], "Metal"),
            box("Sock", [8.7, 4.8, 2], [1.4, 0.4, 0.4], "Orange", collider=False),
            # The ford where the convoy crosses, with its road and a checkpoint hut.
-           box("FordRoad", [-50, 0.03, 318], [70, 0.06, 7], "Road", rot=[0, 70, 0], collider=False),
            house("Checkpoint", -20, 300, 4, 4, 3, "Concrete"),
            sandbags("FordBags", -26, 306, 5, 30),
            # A farm half way up and a mill by the landing zone.
            house("Farm", 22, 160, 8, 6, 4, "Brick", yaw=15), house("Barn", 30, 176, 10, 7, 5, "Wood", yaw=15),
            house("Mill", 36, 520, 6, 6, 7, "Brick"),
-           ] + river + ridges() + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
+           ] + ridges() + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
                [(14, 40, 7), (-14, 60, 6), (16, 84, 7), (-18, 140, 6), (8, 200, 7), (-60, 240, 6), (-10, 260, 7),
                 (-70, 380, 6), (-4, 370, 7), (-40, 440, 6), (0, 470, 7), (30, 480, 6)])]
     return env
 
 def build():
-    env = scenery()
+    g = make_ground()
+    env = scenery(g)
     heli = place("Helicopter", "Helicopter", PAD)
     board = board_point("BoardHeli", [PAD[0] - 3.8, 0, PAD[2]], text="Board the helicopter on the pad")
     rings = [ring("Checkpoint%d" % (i + 1), (x, y, z), yaw) for i, (x, y, z, yaw) in enumerate(RINGS)]
@@ -71,4 +83,4 @@ def build():
     look = level_look([1, 0.88, 0.74, 1], 0.9, [16, 80, 0], [0.36, 0.42, 0.48, 1], [0.62, 0.72, 0.86, 1],
                       [0.78, 0.82, 0.86, 1], 45, 320)
     return level_root(8, env, poses, [board, rings[0], rings[1], convoy, rings[2], land], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards, gun_view(LEVEL)], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Helicopter"], extra=[heli, guards, gun_view(LEVEL)], look=look, ground=g)

@@ -12,10 +12,23 @@ PRISONERS = [("Prisoner1", -16, 262), ("Prisoner2", -11, 265), ("Prisoner3", -6,
 HELI_PAD = [26, 1.15, 258]
 BASE_LZ = [118, 0, 420]
 
-def scenery():
-    env = [ground(700, "Grass"),
-           box("Road", [4, 0.02, 100], [7, 0.04, 210], "Road", collider=False),
-           box("CampYard", [6, 0.02, 246], [60, 0.04, 62], "Sand", collider=False),
+def make_ground():
+    # Forested hills: the road winds over them from the clearing to the camp,
+    # which stands on a levelled, trodden yard; the friendly base lies on a
+    # levelled apron to the north-east, a lake below it.
+    g = terrain((720, 720), seed=83, spacing=8, center=(40, 220), relief=4.5, feature=50, rim=40, rim_width=130,
+                material="TerrainMeadow", steep=0.45)
+    g.pad(-2, 8, 26, 20, y=0, blend=12)                           # the clearing, the hut and the car
+    g.pad(7, 246, 64, 66, y=0, blend=14)                          # the camp
+    g.pad(6, 246, 58, 60, y=0, blend=0, margin=0, paint=True)     # its trodden yard
+    g.pad(BASE_LZ[0] + 6, BASE_LZ[2] + 2, 46, 30, y=0, blend=14)  # the base
+    g.pad(62, 328, 20, 150, yaw=33, y=0, blend=20)                # the meadows on the way there, flown low
+    g.road([(4, -12), (4, 40), (2, 100), (6, 160), (4, 212)], width=7, shoulder=1.2)
+    g.river([(190, 300), (160, 340), (150, 370), (170, 392)], width=26, depth=2.0, bank=6, name="Lake")
+    return g
+
+def scenery(g):
+    env = [
            # The camp: a fence with its gate on the road, huts, a watchtower and the pen.
            fence("CampFenceW1", -24, 214, -24, 278, "Metal", 2.2), fence("CampFenceE", 38, 214, 38, 278, "Metal", 2.2),
            fence("CampFenceN", -24, 278, 38, 278, "Metal", 2.2),
@@ -39,7 +52,8 @@ def scenery():
     return env
 
 def build():
-    env = scenery()
+    g = make_ground()
+    env = scenery(g)
     car = place("Car", "Car", CAR_PARK)
     door = boarding_point("CarDoor", [CAR_PARK[0] - 2.3, 0, CAR_PARK[2]], "EnterLeaveCar")
     heli = place("Helicopter", "Helicopter", HELI_PAD, -90)
@@ -59,4 +73,4 @@ def build():
     look = level_look([0.6, 0.68, 0.95, 1], 0.5, [38, 150, 0], [0.2, 0.22, 0.32, 1], [0.08, 0.1, 0.22, 1],
                       [0.14, 0.16, 0.26, 1], 35, 240)
     return level_root(9, env, poses, [get_car, drive, guards, prisoners, board, extract], mission, 300,
-                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli, gun_view(LEVEL)], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Car", "@./Helicopter"], extra=[car, door, heli, gun_view(LEVEL)], look=look, ground=g)

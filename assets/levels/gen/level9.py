@@ -14,9 +14,24 @@ GUARDS = [("Guard1", -10, 94), ("Guard2", 22, 118)]
 RINGS = [(10, 14, 300, 0), (2, 20, 460, -8)]
 HOME_STRIP = [-18, 0, 660]
 
-def scenery():
-    env = [ground(1500, "Sand"),
-           box("Road", [0, 0.02, 40], [6, 0.04, 80], "Road", collider=False),
+def make_ground():
+    # Red desert at sunset: the village road over low dunes, the airfield and
+    # the home strip on levelled aprons, and the mountains of the pass far
+    # off on the skyline; the flight line stays low and open.
+    g = terrain((1500, 1500), seed=97, spacing=10, center=(0, 330), relief=3.5, feature=70, rim=80, rim_width=380,
+                material="TerrainDesert", steep=0.3)
+    g.pad(0, 46, 44, 70, y=0, blend=14)                           # the ruined village and the gate
+    g.pad(2, 176, 62, 270, y=0, blend=20)                         # the airfield
+    g.pad(HOME_STRIP[0] - 10, HOME_STRIP[2] + 4, 52, 180, y=0, blend=20)   # the home strip and its hangar
+    g.road([(0, -12), (0, 30), (0, 76)], width=6, shoulder=1.2)
+    g.road([(PLANE_PARK[0], 70), (PLANE_PARK[0], 310)], width=18, mat="Concrete", markings="runway", lift=0.2,
+           name="RunwayPaint")
+    g.road([(HOME_STRIP[0], HOME_STRIP[2] - 80), (HOME_STRIP[0], HOME_STRIP[2] + 80)], width=22, mat="Concrete",
+           markings="runway", lift=0.2, name="HomeRunwayPaint")
+    return g
+
+def scenery(g):
+    env = [
            slab("Runway", PLANE_PARK[0], 190, 18, 240),
            slab("HomeRunway", HOME_STRIP[0], HOME_STRIP[2], 22, 160),
            # The airfield: its gate, a burnt-out hangar, the tower and the repair crates by the plane.
@@ -39,7 +54,8 @@ def scenery():
     return env
 
 def build():
-    env = scenery()
+    g = make_ground()
+    env = scenery(g)
     plane = place("Plane", "Plane", PLANE_PARK)
     gate = group("ReachAirfield", CHECKPOINT, [reach_spot("Gate", GATE, (8, 3, 4))], text="Reach the airfield")
     board = board_point("BoardPlane", [PLANE_PARK[0] - 3.8, 0, PLANE_PARK[2]], text="Repair and board the plane")
@@ -56,4 +72,4 @@ def build():
     look = level_look([1, 0.62, 0.36, 1], 1.0, [10, 280, 0], [0.42, 0.32, 0.32, 1], [0.45, 0.42, 0.64, 1],
                       [0.95, 0.6, 0.44, 1], 80, 420)
     return level_root(10, env, poses, [gate, board, rings[0], rings[1], land], mission, 240,
-                      stages=["@/player/PlayerCharacter", "@./Plane"], extra=[plane, patrols, guards], look=look)
+                      stages=["@/player/PlayerCharacter", "@./Plane"], extra=[plane, patrols, guards], look=look, ground=g)
