@@ -1,5 +1,6 @@
 // The helicopter's engine sound: volume and pitch follow the engine force,
-// so the rotor note rises on take-off and dies away as the engine drains.
+// so the rotor note rises on take-off and dies away as the engine drains;
+// silent while the helicopter waits to be boarded.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@ class HeliSounds : public eng::Component {
  private:
   float _heliEngineForceValue = 0;
   eng::Ref<eng::GameObject> _heli;
+  bool _boarded = false;  // once flown, the note follows the engine, winding down after landing
 };
 
 }  // namespace game

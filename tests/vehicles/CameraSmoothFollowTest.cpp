@@ -1,11 +1,16 @@
 // The vehicle follow step (plane camera and stand-alone follow camera): where
 // it settles, the same-step pull-in to a wall on the default layer, no
-// target, settings from CamStats, and the two-camera toggle.
+// target, settings from CamStats, the camera kept above the ground and
+// upright whatever the target does, and the two-camera toggle.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "mission/CamStats.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "vehicles/CameraSmoothFollow.h"
 #include "vehicles/PlaneCameraSmoothFollow.h"
@@ -73,10 +78,63 @@ TEST(PlaneCameraSmoothFollow, DefaultLayerWallPullsTheCameraInWithinTheStep) {
     w.engine.Step(1.0 / 30);  // at least one physics step
     const float x = w.cam->transform().position().x;
     if (c.pulls) {
-      EXPECT_NEAR(x, 3.6f, 0.02f) << "at the wall's near face";
+      EXPECT_NEAR(x, 4.1f, 0.02f) << "half a metre short of the wall's near face (x 3.6)";
     } else {
       EXPECT_NEAR(x, 2.0f, 0.02f);
     }
+  }
+}
+
+// A target low over the ground in poses that put the wanted point under it:
+// nosing up steeply, turned over, and under a slope rising behind it. The
+// camera must stay clear of the surface (more than its near plane), keep a
+// finite, upright-enough rotation and still look toward the target.
+TEST(CameraSmoothFollow, StaysAboveTheGroundAndNeverFlips) {
+  struct Case {
+    const char* name;
+    Vector3 euler;     // target rotation
+    float slopeAngle;  // ground pitched about x, rising behind the target (-z)
+    float upMin;       // least camera up.y
+  };
+  const std::vector<Case> cases = {
+      {"level", {0, 0, 0}, 0, 0.5f},
+      {"nose up", {-70, 0, 0}, 0, -1},
+      {"turned over", {0, 0, 180}, 0, -1},
+      {"slope behind", {0, 0, 0}, -25, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    GameObject& ground = engine.CreateObject("Ground");
+    ground.transform().SetPositionAndRotation({0, -0.5f, 0}, Quaternion::Euler(c.slopeAngle, 0, 0));
+    ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+    GameObject& heli = engine.CreateObject("Heli");
+    heli.transform().SetPositionAndRotation({0, 1.5f, 0}, Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+    heli.AddComponent<BoxCollider>().size = {2, 1, 4};
+    CamStats& stats = heli.AddComponent<CamStats>();
+    stats.distance = 14;
+    stats.height = 5;
+    stats.heightDamping = 4;
+    GameObject& cam = engine.CreateObject("Cam");
+    cam.transform().SetPosition({0, 6, -14});
+    auto& f = cam.AddComponent<CameraSmoothFollow>();
+    f.target = heli.transform();
+    f.rotationDamping = 4;
+    float lowest = 1e9f, leastUp = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+      engine.Step(1.0 / 60);
+      const Transform& t = cam.transform();
+      ASSERT_TRUE(t.position().isFinite() && t.rotation().isFinite()) << i;
+      RaycastHit below;
+      const Vector3 p = t.position();
+      ASSERT_TRUE(Physics::Linecast({p.x, 50, p.z}, {p.x, -50, p.z}, below)) << p.ToString();
+      lowest = std::min(lowest, p.y - below.point.y);
+      if (i > 60) leastUp = std::min(leastUp, t.up().y);
+    }
+    EXPECT_GT(lowest, 0.35f) << "clear of the ground by more than the near plane";
+    EXPECT_GE(leastUp, c.upMin);
+    const Vector3 toTarget = (heli.transform().position() - cam.transform().position()).normalized();
+    EXPECT_GT(Vector3::Dot(cam.transform().forward(), toTarget), 0.9f);
   }
 }
 

@@ -6,13 +6,16 @@
 // at the exit point; a parked vehicle answers no input at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vehicles/BoardingWorld.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
 #include "vehicles/CameraSmoothFollow.h"
 #include "vehicles/HeliController.h"
+#include "vehicles/HeliSounds.h"
 #include "vehicles/HeliWeapons.h"
 #include "vehicles/TankController.h"
 
@@ -165,6 +168,30 @@ TEST(StageSwitch, ParkedVehiclesGivenEveryInputStayPut) {
   const auto& rotor = w.engine.FindByPath("Helicopter")->GetComponent<HeliController>().Checked();
   EXPECT_LT(rotor.GetEngineForceValue(), 0.05f) << "its engine wound down";
   Input::ResetAll();
+}
+
+// A parked helicopter's engine has force left from its creation and drains
+// it for seconds: none of that may be heard before the pilot climbs in, and
+// once boarded the note follows the engine.
+TEST(StageSwitch, ParkedHelicopterIsSilentUntilBoarded) {
+  FleetWorld w;
+  ASSERT_TRUE(w.result.ok) << w.result.error;
+  GameObject& heli = *w.engine.FindByPath("Helicopter");
+  AudioSource& engineNote = heli.GetComponentInChildren<HeliSounds>()->GetComponent<AudioSource>().Checked();
+  EXPECT_EQ(engineNote.volume, 0) << "from the first frames on";
+  w.Seconds(2);
+  EXPECT_EQ(engineNote.volume, 0);
+  w.WalkTo(w.DoorOf(*w.heli));
+  ASSERT_TRUE(w.getIn->activeSelf());
+  w.PressDown("GetInVehicle");
+  ASSERT_EQ(w.gm->activePlayer.get(), &heli);
+  w.Release("GetInVehicle");
+  VirtualInput::SetAxis("Up/Down", 1);
+  w.Seconds(1);
+  const float force = heli.GetComponent<HeliController>()->GetEngineForceValue();
+  EXPECT_GT(force, 0.1f);
+  EXPECT_NEAR(engineNote.volume, std::min(force, 1.0f), 0.05f);
+  VirtualInput::ResetAll();
 }
 
 // The plane flies on the health the player has when boarding it, not the

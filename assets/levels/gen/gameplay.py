@@ -42,6 +42,9 @@ def build():
                                   {"class": "SendMsgAndroidUtil"}],
             children=[obj("Music", comps=[{"class": "AudioSource", "fields": {
                 "clip": "music_mission", "loop": True, "volume": 0.4, "group": "music"}}])]),
+        # The host's addressee; whichever scene a run starts in carries one, and
+        # the first one made is kept across loads while later copies remove themselves.
+        obj("AndroidMsg", comps=[{"class": "ReciveAndroidMsgUtil"}]),
         # Always live, so the stored settings apply from the first frame; its
         # panel sits in the pause dialog.
         obj("Settings", comps=[{"class": "SettingsPanel", "fields": settings_fields("Canvas/PauseDialog/SettingsPanel")}]),
