@@ -3,6 +3,9 @@
 // the host's coin reward, stored at once and shown on the next visit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,15 +193,32 @@ TEST(LevelSelectionTest, RewardsSaturateAtTheLimitsOfTheStore) {
   EXPECT_EQ(install.Saved("Coins"), 0);
 }
 
-TEST(LevelSelectionTest, WithoutAReceiverTheScreenStillWorks) {
-  Install install;
-  Launch run;
-  run.Start("LevelSelection");  // no splash: nobody to register with
-  run.Frames(2);
-  EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), 0);
-  EXPECT_EQ(install.store->GetInt("Coins"), 0);
-  run.Click(Btn(1));
-  EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
+// A run started at the level selection (no splash before it) has the
+// screen's own receiver, which takes the host's rewards; a scene without any
+// receiver still works, the reward just has nobody to arrive at.
+TEST(LevelSelectionTest, StartedHereRewardsArriveAndWithoutAReceiverTheScreenStillWorks) {
+  for (const bool receiver : {true, false}) {
+    SCOPED_TRACE(receiver);
+    Install install;
+    if (!receiver) {
+      const std::filesystem::path file =
+          std::filesystem::path(install.storePath).parent_path() / "scenes" / "LevelSelection.json";
+      std::stringstream text;
+      text << std::ifstream(file).rdbuf();
+      std::string scene = text.str();
+      const std::string object = "  {\"name\": \"AndroidMsg\",\n   \"components\": [{\"class\": \"ReciveAndroidMsgUtil\"}]},\n";
+      const size_t at = scene.find(object);
+      ASSERT_NE(at, std::string::npos);
+      std::ofstream(file) << scene.erase(at, object.size());
+    }
+    Launch run;
+    run.Start("LevelSelection");
+    run.Frames(2);
+    EXPECT_EQ(TestHost::Send("AndroidMsg", "CustomReward", "coinm500"), receiver ? 1 : 0);
+    EXPECT_EQ(install.store->GetInt("Coins"), receiver ? 500 : 0);
+    run.Click(Btn(1));
+    EXPECT_TRUE(run.FramesUntilScene("GamePlay", 30));
+  }
 }
 
 // The receiver lives from the first scene on; a reward that comes before any

@@ -76,9 +76,14 @@ TEST(PlaneCameraSmoothFollow, DefaultLayerWallPullsTheCameraInWithinTheStep) {
     wall.transform().SetPosition({3.5f, 11, 5});
     wall.AddComponent<BoxCollider>().size = {0.2f, 10, 10};
     w.engine.Step(1.0 / 30);  // at least one physics step
-    const float x = w.cam->transform().position().x;
+    const Vector3 p = w.cam->transform().position();
+    const float x = p.x;
     if (c.pulls) {
-      EXPECT_NEAR(x, 4.1f, 0.02f) << "half a metre short of the wall's near face (x 3.6)";
+      // The line from the target (5, 10) to the wanted point (2, 13) meets
+      // the wall's near face at (3.6, 11.4): the camera stays half a metre
+      // short of it, back along that line.
+      EXPECT_NEAR(Vector3::Distance(p, {3.6f, 11.4f, 5}), 0.5f, 0.02f) << p.ToString();
+      EXPECT_GT(x, 3.6f);
     } else {
       EXPECT_NEAR(x, 2.0f, 0.02f);
     }

@@ -181,6 +181,7 @@ TEST(StageSwitch, ParkedHelicopterIsSilentUntilBoarded) {
   EXPECT_EQ(engineNote.volume, 0) << "from the first frames on";
   w.Seconds(2);
   EXPECT_EQ(engineNote.volume, 0);
+  w.gm->activePlayerCount = 2;  // the car and the tank done: the helicopter is the next stage
   w.WalkTo(w.DoorOf(*w.heli));
   ASSERT_TRUE(w.getIn->activeSelf());
   w.PressDown("GetInVehicle");
