@@ -29,7 +29,7 @@ def build():
            crate("Crate1", 12, 34), crate("Crate2", -6, 40, 1.5, 30), crate("Crate3", 18, 40, 1.2, 10),
            cyl("Tank1", [-30, 3, 85], 3, 6, "White"), cyl("Tank2", [-38, 3, 78], 3, 6, "White"),
            box("Pylon", [-16, 8, 100], [0.6, 16, 0.6], "Metal"),
-           ] + [obj("Rock%d" % i, [x, s * 0.3, z], [0, i * 37, 0], comps=rend(mesh("sphere", radius=s), "Concrete") +
+           ] + [obj("Rock%d" % i, [x, s * 0.3, z], [0, i * 37, 0], comps=rend(mesh("sphere", radius=s), "Rock") +
                     [{"class": "SphereCollider", "fields": {"radius": s}}]) for i, (x, z, s) in enumerate(rocks)]
     props = obj("Props", children=[
         obj("RadarMast", [-16, 16.3, 100], comps=[{"class": "AutoRotate", "fields": {"speed": [0, 45, 0]}}], children=[

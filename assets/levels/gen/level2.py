@@ -22,10 +22,10 @@ def make_ground():
     g.pad(CAMP[0], CAMP[1], 40, 40, y=0, blend=12, paint=True)    # the camp
     g.pad(-4, 172, 14, 8, blend=8)                                # the north gate
     g.pad(0, 0, 12, 12, y=0, blend=10)                            # where the player starts
-    g.road([(6, -20), (6, 20), (6, 70), (6, 120), (4, 150), (-4, 172), (-8, 210)], width=5, shoulder=1.2,
+    g.road([(6, -20), (6, 20), (6, 70), (6, 120), (4, 150), (-4, 172), (-8, 210)], width=5, mat="Dirt", markings=None,
            name="FarmTrack")
-    g.road([(4, 74), (-18, 74), (-40, 74)], width=4, shoulder=1.0, name="LaneWest")
-    g.road([(6, 20), (20, 20), (28, 22)], width=4, shoulder=1.0, name="FarmhouseLane")
+    g.road([(4, 74), (-18, 74), (-40, 74)], width=4, mat="Dirt", markings=None, name="LaneWest")
+    g.road([(6, 20), (20, 20), (28, 22)], width=4, mat="Dirt", markings=None, name="FarmhouseLane")
     g.river([(70, -60), (62, 10), (56, 60), (64, 120), (58, 180), (66, 260)], width=7, depth=1.4, name="Brook")
     return g
 
@@ -39,7 +39,7 @@ def build():
            house("Silo", -58, 96, 5, 5, 9, "Metal", "DarkMetal"),
            house("Shed", 36, 60, 5, 4, 3, "Wood"),
            # Hedges along the west fields: cover from the patrols on the track.
-           ] + [box("Hedge%d" % i, [x, 0.9, z], [1.4, 1.8, L], "Grass", rot=[0, yaw, 0]) for i, (x, z, L, yaw) in enumerate(HEDGES)] + [
+           ] + [box("Hedge%d" % i, [x, 0.9, z], [1.4, 1.8, L], "Foliage", rot=[0, yaw, 0]) for i, (x, z, L, yaw) in enumerate(HEDGES)] + [
            fence("FenceA", -60, 66, -60, 110), fence("FenceB", -60, 110, -20, 110),
            fence("CampW", 4, 112, 4, 146, "Military"), fence("CampN", 4, 146, 40, 146, "Military"),
            tent("TentA", 16, 134, 90), tent("TentB", 28, 138, 90), tent("TentC", 34, 122, 0),

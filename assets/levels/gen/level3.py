@@ -47,12 +47,12 @@ def build():
         box("HarbourWallW", [-16, 1.2, 58], [14, 2.4, 0.8], "Concrete"), box("HarbourWallE", [14, 1.2, 62], [16, 2.4, 0.8], "Concrete"),
         box("GatePostW", [-6, 2, 58], [0.8, 4, 0.8], "Concrete"), box("GatePostE", [4.5, 2, 60], [0.8, 4, 0.8], "Concrete"),
         # Cliffs inland (east) of the road; the sea is the other side.
-        ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Concrete", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
+        ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Rock", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
             CLIFFS)] + [
         # The roadblock: barriers across the road, the convoy parked behind.
         box("BarrierW", [0, 0.6, ROADBLOCK_Z - 8], [6, 1.2, 0.5], "Red"), box("BarrierE", [9, 0.6, ROADBLOCK_Z - 7], [6, 1.2, 0.5], "Red"),
         # The headland: rocks a car cannot cross, a footpath between them.
-        ] + [obj("Rock%d" % i, [x, s * 0.3, z], [0, i * 53, 0], comps=rend(mesh("sphere", radius=s), "Concrete") +
+        ] + [obj("Rock%d" % i, [x, s * 0.3, z], [0, i * 53, 0], comps=rend(mesh("sphere", radius=s), "Rock") +
                  [{"class": "SphereCollider", "fields": {"radius": s}}]) for i, (x, z, s) in enumerate(
             [(-6, 254, 2.6), (8, 256, 3), (-18, 258, 2.4), (14, 266, 2.8), (-22, 270, 2.2), (2, 272, 2.5)])] + [
         ] + [cyl("Bollard%d" % i, [-24 + i * 1.6, 0.5, 248], 0.3, 1.0, "DarkMetal") for i in range(36)] + [

@@ -25,10 +25,10 @@ def build():
     g = make_ground()
     env = [
            # The valley walls: scree slopes and boulders either side of the road.
-           ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Concrete", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
+           ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Rock", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
                [(-62, 40, 30, 60, 18, 8), (-58, 110, 26, 70, 24, -6), (-60, 185, 30, 60, 30, 4),
                 (64, 30, 30, 60, 16, -10), (60, 105, 26, 70, 22, 5), (62, 190, 30, 60, 28, -4)])] + [
-           obj("Boulder%d" % i, [x, s * 0.35, z], [0, i * 41, 0], comps=rend(mesh("sphere", radius=s), "Concrete") +
+           obj("Boulder%d" % i, [x, s * 0.35, z], [0, i * 41, 0], comps=rend(mesh("sphere", radius=s), "Rock") +
                [{"class": "SphereCollider", "fields": {"radius": s}}]) for i, (x, z, s) in enumerate(
                [(-26, 70, 3), (28, 88, 3.5), (-34, 132, 4), (36, 140, 3), (-18, 30, 2.5), (40, 60, 2.5)])] + [
            # The forward camp: tents, sandbags and the armoury hut.
