@@ -494,6 +494,10 @@ def _stand(objects, ground):
     # a position pass this on to their children.
     for o in objects:
         if o.pop("_abs", False) or not ground: continue
+        for c in o.get("components", []):
+            if c["class"] == "Patrol":  # its waypoints too are heights above the ground
+                c["fields"]["waypoints"] = [[x, round(y + ground.height(x, z), 3), z]
+                                            for x, y, z in c["fields"]["waypoints"]]
         if "position" in o:
             x, y, z = o["position"]
             o["position"] = [x, round(y + ground.height(x, z), 3), z]
