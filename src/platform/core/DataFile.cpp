@@ -145,22 +145,40 @@ DataFileState ReadDataFile(const std::string& path, std::string& out, std::strin
   return f.ReadAll(out, why, maxBytes) ? DataFileState::Ok : DataFileState::Refused;
 }
 
-std::string CheckJsonNesting(const std::string& text, int maxDepth) {
-  int depth = 0;
+namespace {
+// The line of `text[end]` as the scan below sees it: a character escaped
+// inside a string is stepped over, so it never counts as a line break.
+int LineAt(const std::string& text, size_t end) {
   int line = 1;
   bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < end && i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') ++line;
     if (inString) {
       if (c == '\\') ++i;
       else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') {
+    } else if (c == '"') {
       inString = true;
+    }
+  }
+  return line;
+}
+}  // namespace
+
+std::string CheckJsonNesting(const std::string& text, int maxDepth) {
+  // Every scene file passes here before parsing, so the common case does
+  // no line counting; the line is found again only for the message.
+  const char* p = text.data();
+  const size_t n = text.size();
+  int depth = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c == '"') {
+      for (++i; i < n && p[i] != '"'; ++i)
+        if (p[i] == '\\') ++i;
     } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return "line " + std::to_string(line) + ": nested deeper than " + std::to_string(maxDepth) + " levels";
+      if (++depth > maxDepth)
+        return "line " + std::to_string(LineAt(text, i)) + ": nested deeper than " + std::to_string(maxDepth) + " levels";
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }

@@ -27,6 +27,9 @@ struct Registry {
   // Stable addresses: ClassInfo pointers are kept by every component.
   std::map<std::string, std::unique_ptr<ClassInfo>> byName;
   std::unordered_map<std::type_index, ClassInfo*> byType;
+  // Lookups by name (every component of a scene file) hash instead of
+  // walking the ordered map; the map keeps the listing order.
+  std::unordered_map<std::string, ClassInfo*> byNameHashed;
 };
 Registry& Classes() {
   static Registry r;
@@ -44,14 +47,15 @@ ClassInfo& ClassRegistry::Add(ClassInfo info) {
   ClassInfo* p = owned.get();
   if (r.byName.count(p->name)) throw std::logic_error("component class " + p->name + " registered twice");
   r.byType[p->type] = p;
+  r.byNameHashed[p->name] = p;
   r.byName[p->name] = std::move(owned);
   return *p;
 }
 
 const ClassInfo* ClassRegistry::Find(const std::string& name) {
   auto& r = Classes();
-  auto it = r.byName.find(name);
-  return it == r.byName.end() ? nullptr : it->second.get();
+  auto it = r.byNameHashed.find(name);
+  return it == r.byNameHashed.end() ? nullptr : it->second;
 }
 
 const ClassInfo* ClassRegistry::Find(std::type_index type) {

@@ -3,8 +3,6 @@
 // until the whole scene stands, and any error backs every object out again.
 #include "platform/scene/SceneLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -15,11 +13,13 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/JsonTree.h"
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 
 namespace eng {
+
+using json = JsonValue;
 
 std::string CheckAssetPath(const std::string& path) {
   if (path.empty()) return "empty path";
@@ -42,20 +42,19 @@ class ParsedScene {
  public:
   struct File {
     std::string name;  // as written, for messages
-    json doc;
+    JsonTree tree;
+    JsonValue doc;  // its root object
   };
   std::vector<std::unique_ptr<File>> files;  // files[0] is the scene itself
-  std::unordered_map<const json*, const File*> includes;  // include entry -> its file
+  std::unordered_map<const void*, const File*> includes;  // include entry (its id) -> its file
 };
 
 namespace {
 
 std::string ObjectName(const json& entry) {
   if (entry.is_object()) {
-    auto it = entry.find("name");
-    if (it != entry.end() && it->is_string()) return it->get<std::string>();
-    auto t = entry.find("template");
-    if (t != entry.end() && t->is_string()) return t->get<std::string>();
+    if (json it = entry.find("name"); it.is_string()) return it.str();
+    if (json t = entry.find("template"); t.is_string()) return t.str();
   }
   return "GameObject";
 }
@@ -97,30 +96,27 @@ std::string Excerpt(const std::string& text) {
 // Levels of arrays and objects in a value (0 for a number), counted without
 // recursion and only up to limit + 1.
 int NestingOf(const json& v, int limit) {
+  if (!v.is_structured()) return 0;
+  bool flat = true;  // most values: a number, a string or a short list of them
+  for (const json item : v)
+    if (item.is_structured()) flat = false;
+  if (flat) return 1;
   struct Item {
-    const json* value;
+    json value;
     int depth;
   };
-  std::vector<Item> stack{{&v, 0}};
+  std::vector<Item> stack{{v, 0}};
   int deepest = 0;
   while (!stack.empty()) {
     Item it = stack.back();
     stack.pop_back();
-    if (!it.value->is_structured()) continue;
+    if (!it.value.is_structured()) continue;
     const int d = it.depth + 1;
     deepest = std::max(deepest, d);
     if (deepest > limit) return deepest;
-    for (const json& child : *it.value) stack.push_back({&child, d});
+    for (json child : it.value) stack.push_back({child, d});
   }
   return deepest;
-}
-
-std::string JsonErrorText(const std::exception& e) {
-  // nlohmann prefixes "[json.exception.parse_error.101] "; the rest reads well.
-  std::string what = e.what();
-  size_t close = what.find("] ");
-  if (!what.empty() && what[0] == '[' && close != std::string::npos) what = what.substr(close + 2);
-  return what;
 }
 
 std::string Canonical(const std::string& path) {
@@ -142,7 +138,7 @@ struct SceneParseJob::Impl {
     bool haveText = false;
     std::vector<std::string> chain;       // canonical paths of the including files, then this one
     std::vector<std::string> chainNames;  // the same, as written
-    const json* entry = nullptr;          // the include entry naming this file
+    json entry;                           // the include entry naming this file
     std::string where;                    // "FILE: OBJECT/PATH" of that entry
   };
   std::string baseDir;
@@ -160,12 +156,12 @@ struct SceneParseJob::Impl {
 
 void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry,
                                   const std::string& where) {
-  const json& inc = entry["include"];
+  const json inc = entry.find("include");
   if (!inc.is_string()) {
     errors.push_back(where + ": include: expected a path string, got " + inc.type_name());
     return;
   }
-  std::string rel = inc.get<std::string>();
+  std::string rel = inc.str();
   std::string bad = CheckAssetPath(rel);
   if (!bad.empty()) {
     errors.push_back(where + ": include \"" + rel + "\": " + bad);
@@ -199,7 +195,7 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
   next.chain.push_back(canon);
   next.chainNames = parent.chainNames;
   next.chainNames.push_back(rel);
-  next.entry = &entry;
+  next.entry = entry;
   next.where = where;
   queue.push_back(std::move(next));
 }
@@ -208,7 +204,7 @@ void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item
                                        const std::string& prefix, bool topTemplates, int depth) {
   // Deeper lists are refused by the build, which sees the whole hierarchy.
   if (!list.is_array() || depth > kMaxChildDepth) return;
-  for (const json& e : list) {
+  for (const json e : list) {
     if (!e.is_object()) continue;
     if (e.contains("include")) {
       // Includes among the template roots are refused by the build.
@@ -216,8 +212,7 @@ void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item
       continue;
     }
     std::string path = JoinPath(prefix, (topTemplates ? "template:" : "") + ObjectName(e));
-    auto ch = e.find("children");
-    if (ch != e.end()) FindIncludes(file, item, *ch, path, false, depth + 1);
+    if (json ch = e.find("children"); ch.valid()) FindIncludes(file, item, ch, path, false, depth + 1);
   }
 }
 
@@ -229,7 +224,7 @@ void SceneParseJob::Impl::RunOne() {
   if (item.haveText) {
     text = std::move(item.text);
   } else if (std::string why = ReadSceneText(item.fullPath, text); !why.empty()) {
-    if (item.entry) errors.push_back(item.where + ": include \"" + item.name + "\": " + why);
+    if (item.entry.valid()) errors.push_back(item.where + ": include \"" + item.name + "\": " + why);
     else errors.push_back(item.name + ": " + why);
     return;
   }
@@ -240,23 +235,20 @@ void SceneParseJob::Impl::RunOne() {
   }
   auto file = std::make_unique<ParsedScene::File>();
   file->name = item.name;
-  try {
-    file->doc = json::parse(text);
-  } catch (const json::exception& e) {
-    errors.push_back(item.name + ": malformed JSON: " + JsonErrorText(e));
+  if (std::string why; !file->tree.Parse(text, why)) {
+    errors.push_back(item.name + ": malformed JSON: " + why);
     return;
   }
+  file->doc = file->tree.root();
   if (!file->doc.is_object()) {
     errors.push_back(item.name + ": a scene file holds one JSON object, got " + std::string(file->doc.type_name()));
     return;
   }
   const ParsedScene::File& ref = *file;
-  if (item.entry) scene->includes[item.entry] = &ref;
+  if (item.entry.valid()) scene->includes[item.entry.id()] = &ref;
   scene->files.push_back(std::move(file));
-  auto t = ref.doc.find("templates");
-  if (t != ref.doc.end()) FindIncludes(ref, item, *t, "", true, 0);
-  auto o = ref.doc.find("objects");
-  if (o != ref.doc.end()) FindIncludes(ref, item, *o, "", false, 0);
+  if (json t = ref.doc.find("templates"); t.valid()) FindIncludes(ref, item, t, "", true, 0);
+  if (json o = ref.doc.find("objects"); o.valid()) FindIncludes(ref, item, o, "", false, 0);
 }
 
 SceneParseJob::SceneParseJob(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -349,16 +341,16 @@ std::string Got(const json& v) { return std::string(", got ") + v.type_name(); }
 
 std::string Read(const json& v, bool& out) {
   if (!v.is_boolean()) return "expected true or false" + Got(v);
-  out = v.get<bool>();
+  out = v.get_bool();
   return "";
 }
 std::string Read(const json& v, int& out) {
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                               : (v.get<std::int64_t>() > std::numeric_limits<int>::max() ||
-                                  v.get<std::int64_t>() < std::numeric_limits<int>::min()))
+    if (v.is_number_unsigned() ? v.get_uint() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                               : (v.get_int() > std::numeric_limits<int>::max() ||
+                                  v.get_int() < std::numeric_limits<int>::min()))
       return "integer out of range";
-    out = static_cast<int>(v.get<std::int64_t>());
+    out = static_cast<int>(v.get_int());
     return "";
   }
   if (v.is_number_float()) return "expected an integer, got " + v.dump();
@@ -367,7 +359,7 @@ std::string Read(const json& v, int& out) {
 // Finite and within float range: 1e39 would become infinity unnoticed.
 std::string Read(const json& v, float& out) {
   if (!v.is_number()) return "expected a number" + Got(v);
-  const double d = v.get<double>();
+  const double d = v.get_double();
   if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
     return "number " + v.dump() + " is outside the float range";
   out = static_cast<float>(d);
@@ -375,7 +367,7 @@ std::string Read(const json& v, float& out) {
 }
 std::string Read(const json& v, std::string& out) {
   if (!v.is_string()) return "expected a string" + Got(v);
-  out = v.get<std::string>();
+  out = v.str();
   return "";
 }
 std::string ReadFloats(const json& v, float* out, size_t minN, size_t maxN, const char* shape) {
@@ -463,11 +455,11 @@ class Builder {
     Component* component;
     const FieldInfo* field;
     size_t slot;
-    const json* text;
+    json text;
     Ctx ctx;
   };
   struct Placement {
-    const json* entry;
+    json entry;
     Ctx ctx;
     Transform* parent;
     int sibling;
@@ -475,7 +467,7 @@ class Builder {
   struct TemplateDecl {
     GameObject* root = nullptr;
     Ctx ctx{};
-    const json* entry = nullptr;
+    json entry;
     std::vector<Placement> placements;
     std::vector<PendingRef> refs;
     int state = 0;  // 0 waiting, 1 being completed, 2 done, 3 refused
@@ -556,17 +548,18 @@ class Builder {
   int completing_ = 0;  // templates being completed inside one another
   std::vector<GameObject*> roots_;
   std::vector<PendingRef> sceneRefs_;
+  std::vector<std::string_view> parts_;  // scratch of Resolve
 };
 
 void Builder::DeclareTemplates(const File& file) {
-  auto it = file.doc.find("templates");
-  if (it == file.doc.end()) return;
-  if (!it->is_array()) {
-    Error(&file, "", "templates: expected a list" + Got(*it));
+  json list = file.doc.find("templates");
+  if (!list.valid()) return;
+  if (!list.is_array()) {
+    Error(&file, "", "templates: expected a list" + Got(list));
     return;
   }
   Ctx base{&file, ScopeOf(&file), nullptr};
-  for (const json& e : *it) {
+  for (const json e : list) {
     std::string name = ObjectName(e);
     std::string path = "template:" + name;
     if (!e.is_object()) {
@@ -586,7 +579,7 @@ void Builder::DeclareTemplates(const File& file) {
       continue;
     }
     TemplateDecl& decl = templates_.emplace_back();
-    decl.entry = &e;
+    decl.entry = e;
     decl.ctx = base;
     decl.ctx.owner = &decl;
     templateByName_[name] = &decl;
@@ -601,7 +594,7 @@ int Builder::BuildEntries(const json& list, const Ctx& ctx, Transform* parent, c
     return 0;
   }
   int n = 0;
-  for (const json& e : list) n += BuildEntry(e, ctx, parent, parentPath, sibling + n, depth);
+  for (const json e : list) n += BuildEntry(e, ctx, parent, parentPath, sibling + n, depth);
   return n;
 }
 
@@ -612,28 +605,28 @@ int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const 
     return 0;
   }
   if (e.contains("include")) {
-    for (const auto& [k, v] : e.items())
-      if (k != "include") Error(ctx.file, parentPath, "include: unknown key \"" + k + "\" beside \"include\"");
-    auto it = scene_.includes.find(&e);
+    for (const json v : e)
+      if (const std::string k(v.key()); k != "include") Error(ctx.file, parentPath, "include: unknown key \"" + k + "\" beside \"include\"");
+    auto it = scene_.includes.find(e.id());
     if (it == scene_.includes.end()) {
       Error(ctx.file, parentPath, "include: file was not read");
       return 0;
     }
     const File* inc = it->second;
     Ctx sub{inc, ScopeOf(inc), ctx.owner};
-    auto objs = inc->doc.find("objects");
-    if (objs == inc->doc.end()) return 0;
-    if (!objs->is_array()) {
-      Error(inc, "", "objects: expected a list" + Got(*objs));
+    json objs = inc->doc.find("objects");
+    if (!objs.valid()) return 0;
+    if (!objs.is_array()) {
+      Error(inc, "", "objects: expected a list" + Got(objs));
       return 0;
     }
-    return BuildEntries(*objs, sub, parent, parentPath, sibling, depth);
+    return BuildEntries(objs, sub, parent, parentPath, sibling, depth);
   }
   std::string path = JoinPath(parentPath, ObjectName(e));
   if (e.contains("template")) {
     if (ctx.owner) {
       // Inside a template the placed template may not be complete yet.
-      ctx.owner->placements.push_back({&e, ctx, parent, sibling});
+      ctx.owner->placements.push_back({e, ctx, parent, sibling});
     } else {
       Place(e, ctx, parent, path);
     }
@@ -648,23 +641,24 @@ GameObject* Builder::BuildObject(const json& e, const Ctx& ctx, Transform* paren
   GameObject& go = asTemplate ? engine_.CreateTemplate(ObjectName(e)) : engine_.CreateObject(ObjectName(e), parent);
   if (!parent && !asTemplate) roots_.push_back(&go);
   ApplyObjectKeys(go, e, ctx, path, false);
-  if (auto it = e.find("components"); it != e.end()) {
-    if (!it->is_array()) {
-      Error(ctx.file, path, "components: expected a list" + Got(*it));
+  if (json it = e.find("components"); it.valid()) {
+    if (!it.is_array()) {
+      Error(ctx.file, path, "components: expected a list" + Got(it));
     } else {
-      for (const json& c : *it) BuildComponent(go, c, ctx, path);
+      for (const json c : it) BuildComponent(go, c, ctx, path);
     }
   }
-  if (auto it = e.find("children"); it != e.end()) {
-    if (!it->is_array()) Error(ctx.file, path, "children: expected a list" + Got(*it));
-    else BuildEntries(*it, ctx, &go.transform(), path, 0, depth + 1);
+  if (json it = e.find("children"); it.valid()) {
+    if (!it.is_array()) Error(ctx.file, path, "children: expected a list" + Got(it));
+    else BuildEntries(it, ctx, &go.transform(), path, 0, depth + 1);
   }
   return &go;
 }
 
 void Builder::ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, const std::string& path,
                               bool placement) {
-  for (const auto& [key, v] : e.items()) {
+  for (const json v : e) {
+    const std::string_view key = v.key();
     std::string err;
     if (key == "name") {
       std::string s;
@@ -707,12 +701,12 @@ void Builder::ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, con
       continue;
     } else {
       err = placement && (key == "components" || key == "children")
-                ? "a placement takes no \"" + key + "\"; change the template instead"
-                : "unknown key \"" + key + "\"";
+                ? "a placement takes no \"" + std::string(key) + "\"; change the template instead"
+                : "unknown key \"" + std::string(key) + "\"";
       Error(ctx.file, path, err);
       continue;
     }
-    if (!err.empty()) Error(ctx.file, path, key + ": " + err);
+    if (!err.empty()) Error(ctx.file, path, std::string(key) + ": " + err);
   }
 }
 
@@ -721,12 +715,12 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
     Error(ctx.file, path, "component: expected an object" + Got(c));
     return;
   }
-  auto cls = c.find("class");
-  if (cls == c.end() || !cls->is_string()) {
+  json cls = c.find("class");
+  if (!cls.is_string()) {
     Error(ctx.file, path, "component: \"class\" must name a class");
     return;
   }
-  const std::string& name = cls->get_ref<const std::string&>();
+  const std::string name = cls.str();
   const ClassInfo* info = ClassRegistry::Find(name);
   if (!info) {
     Error(ctx.file, path, name + ": unknown class");
@@ -737,7 +731,8 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
     return;
   }
   Component& comp = go.AddComponent(name);
-  for (const auto& [key, v] : c.items()) {
+  for (const json v : c) {
+    const std::string_view key = v.key();
     if (key == "class") continue;
     if (key == "enabled") {
       bool on = true;
@@ -749,7 +744,8 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
         Error(ctx.file, path, name + ": fields: expected an object" + Got(v));
         continue;
       }
-      for (const auto& [fname, fv] : v.items()) {
+      for (const json fv : v) {
+        const std::string fname(fv.key());
         const FieldInfo* f = info->FindField(fname);
         if (!f) {
           Error(ctx.file, path, name + ": field " + fname + ": unknown field");
@@ -758,7 +754,7 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
         ApplyField(comp, *f, fv, ctx);
       }
     } else {
-      Error(ctx.file, path, name + ": unknown key \"" + key + "\"");
+      Error(ctx.file, path, name + ": unknown key \"" + std::string(key) + "\"");
     }
   }
 }
@@ -853,20 +849,20 @@ void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const 
 }
 
 void Builder::AddRef(Component& c, const FieldInfo& f, size_t slot, const json& v, const Ctx& ctx) {
-  PendingRef r{&c, &f, slot, &v, ctx};
+  PendingRef r{&c, &f, slot, v, ctx};
   if (ctx.owner) ctx.owner->refs.push_back(r);
   else sceneRefs_.push_back(r);
 }
 
 GameObject* Builder::Place(const json& e, const Ctx& ctx, Transform* parent, const std::string& path) {
-  const json& t = e["template"];
+  const json t = e.find("template");
   if (!t.is_string()) {
     Error(ctx.file, path, "template: expected a template name" + Got(t));
     return nullptr;
   }
-  auto it = templateByName_.find(t.get<std::string>());
+  auto it = templateByName_.find(t.str());
   if (it == templateByName_.end()) {
-    Error(ctx.file, path, "template: unknown template \"" + t.get<std::string>() + "\"");
+    Error(ctx.file, path, "template: unknown template \"" + t.str() + "\"");
     return nullptr;
   }
   TemplateDecl& decl = *it->second;
@@ -874,7 +870,7 @@ GameObject* Builder::Place(const json& e, const Ctx& ctx, Transform* parent, con
   if (decl.state != 2 || !decl.root) return nullptr;
   GameObject& proto = *decl.root;
   if (DepthBelow(parent) + HeightOf(proto) > kMaxChildDepth) {
-    Error(ctx.file, ShortPath(path), "template \"" + t.get<std::string>() + "\" placed here: " + TooDeep());
+    Error(ctx.file, ShortPath(path), "template \"" + t.str() + "\" placed here: " + TooDeep());
     return nullptr;
   }
   GameObject* copy = engine_.Instantiate(proto, parent).get();
@@ -904,7 +900,7 @@ void Builder::Complete(TemplateDecl& t) {
   ++completing_;
   t.state = 1;
   for (const Placement& p : t.placements) {
-    GameObject* copy = Place(*p.entry, p.ctx, p.parent, JoinPath(PathOf(&p.parent->gameObject()), ObjectName(*p.entry)));
+    GameObject* copy = Place(p.entry, p.ctx, p.parent, JoinPath(PathOf(&p.parent->gameObject()), ObjectName(p.entry)));
     if (copy) copy->transform().SetSiblingIndex(p.sibling);
   }
   for (const PendingRef& r : t.refs) ResolveRef(r);
@@ -917,28 +913,29 @@ std::string Builder::Resolve(const std::string& text, GameObject* holder, const 
   go = nullptr;
   comp = nullptr;
   if (text.size() < 2 || text[0] != '@') return "expected a reference starting with '@'";
-  std::string body = text.substr(1);
+  std::string_view body = std::string_view(text).substr(1);
   std::string pick;
-  if (size_t bar = body.rfind('|'); bar != std::string::npos) {
-    pick = body.substr(bar + 1);
+  if (size_t bar = body.rfind('|'); bar != std::string_view::npos) {
+    pick = std::string(body.substr(bar + 1));
     body = body.substr(0, bar);
     if (pick.empty()) return "empty class name after '|'";
   }
   // The first segment chooses where the walk starts; the rest are names,
-  // "." or "..".
-  std::vector<std::string> parts;
+  // "." or "..". Views into `text`, in a list kept between calls.
+  std::vector<std::string_view>& parts = parts_;
+  parts.clear();
   {
     size_t start = 0;
     while (true) {
       size_t slash = body.find('/', start);
-      parts.push_back(body.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-      if (slash == std::string::npos) break;
+      parts.push_back(body.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+      if (slash == std::string_view::npos) break;
       start = slash + 1;
     }
   }
   GameObject* at = nullptr;
   size_t next = 1;
-  const std::string& head = parts[0];
+  const std::string_view head = parts[0];
   if (head.empty()) {  // "/Root/..."
     if (ctx.owner) return "absolute paths cannot be used inside a template";
     if (parts.size() < 2 || parts[1].empty()) return "empty path";
@@ -947,20 +944,20 @@ std::string Builder::Resolve(const std::string& text, GameObject* holder, const 
         at = r;
         break;
       }
-    if (!at) return "no root object \"" + parts[1] + "\" in the scene";
+    if (!at) return "no root object \"" + std::string(parts[1]) + "\" in the scene";
     next = 2;
   } else if (head == "." || head == "..") {
     at = holder;
     next = 0;
   } else if (head[0] == '#') {
-    std::string id = head.substr(1);
+    std::string id(head.substr(1));
     auto it = ctx.scope->ids.find(id);
     if (it == ctx.scope->ids.end())
       return "no object with id \"" + id + "\" in this file" +
              (ctx.owner ? " (a template sees only template objects)" : "");
     at = it->second;
-  } else if (head.rfind("template:", 0) == 0) {
-    std::string name = head.substr(9);
+  } else if (head.substr(0, 9) == "template:") {
+    std::string name(head.substr(9));
     auto it = templateByName_.find(name);
     if (it == templateByName_.end() || !it->second->root) return "no template \"" + name + "\"";
     at = it->second->root;
@@ -968,7 +965,7 @@ std::string Builder::Resolve(const std::string& text, GameObject* holder, const 
     return "expected \"@/\", \"@./\", \"@..\", \"@#id\" or \"@template:\"";
   }
   for (size_t i = next; i < parts.size(); ++i) {
-    const std::string& p = parts[i];
+    const std::string_view p = parts[i];
     if (p.empty()) return "empty name in path";
     if (p == ".") continue;
     if (p == "..") {
@@ -983,7 +980,7 @@ std::string Builder::Resolve(const std::string& text, GameObject* holder, const 
         child = &c->gameObject();
         break;
       }
-    if (!child) return PathOf(at) + " has no child \"" + p + "\"";
+    if (!child) return PathOf(at) + " has no child \"" + std::string(p) + "\"";
     at = child;
   }
   go = at;
@@ -1001,7 +998,7 @@ std::string Builder::Resolve(const std::string& text, GameObject* holder, const 
 }
 
 void Builder::ResolveRef(const PendingRef& r) {
-  const std::string& text = r.text->get_ref<const std::string&>();
+  const std::string text = r.text.str();
   GameObject* go = nullptr;
   Component* comp = nullptr;
   std::string err = Resolve(text, &r.component->gameObject(), r.ctx, go, comp);
@@ -1038,7 +1035,8 @@ SceneLoadResult Builder::Run() {
   FrameEvents saved = engine_.events();
   engine_.BeginBatch();
   const File& main = *scene_.files[0];
-  for (const auto& [key, v] : main.doc.items()) {
+  for (const json v : main.doc) {
+    const std::string key(v.key());
     if (key == "name") {
       if (!v.is_string()) Error(&main, "", "name: expected a string" + Got(v));
     } else if (key != "templates" && key != "objects") {
@@ -1047,15 +1045,15 @@ SceneLoadResult Builder::Run() {
   }
   for (const auto& f : scene_.files) {
     if (f.get() == &main) continue;
-    for (const auto& [key, v] : f->doc.items())
-      if (key != "name" && key != "templates" && key != "objects") Error(f.get(), "", "unknown key \"" + key + "\"");
+    for (const json v : f->doc)
+      if (const std::string key(v.key()); key != "name" && key != "templates" && key != "objects") Error(f.get(), "", "unknown key \"" + key + "\"");
   }
   try {
     for (const auto& f : scene_.files) DeclareTemplates(*f);
     for (auto& t : templates_) Complete(t);
-    if (auto objs = main.doc.find("objects"); objs != main.doc.end()) {
-      if (!objs->is_array()) Error(&main, "", "objects: expected a list" + Got(*objs));
-      else BuildEntries(*objs, Ctx{&main, ScopeOf(&main), nullptr}, nullptr, "", 0, 0);
+    if (json objs = main.doc.find("objects"); objs.valid()) {
+      if (!objs.is_array()) Error(&main, "", "objects: expected a list" + Got(objs));
+      else BuildEntries(objs, Ctx{&main, ScopeOf(&main), nullptr}, nullptr, "", 0, 0);
     }
     for (const PendingRef& r : sceneRefs_) ResolveRef(r);
   } catch (const std::exception& e) {
