@@ -100,10 +100,21 @@ def deadly(o):
     o.setdefault("components", []).append({"class": "DestroyPlayer", "fields": {"blast": "@template:VehicleBlast"}})
     return o
 
-def rock(name, x, z, r, h, mat=STONE):
-    """A hill or stack of rock: a cone that is solid all over (its own mesh as collider)."""
-    return obj(name, [x, 0, z], comps=rend(mesh("cone", radius=r, height=h, segments=14), mat) +
-               [{"class": "MeshCollider"}])
+def rock(name, x, z, r, h, mat=STONE, shoulders=True):
+    """A hill or stack of rock: a cone that is solid all over (its own mesh as
+    collider). With `shoulders` a lower cone leans on one side and a spur on
+    the other, solid too, so no two read as the same pyramid; they reach
+    about a sixth past the main cone's foot."""
+    kids = []
+    if shoulders:
+        turn = (x * 37 + z * 61) % 360
+        for part, deg, off, rs, hs, seg in [("Shoulder", turn, 0.45, 0.7, 0.55, 16), ("Spur", turn + 150, 0.5, 0.5, 0.35, 12)]:
+            a = math.radians(deg)
+            kids.append(obj(part, [round(math.sin(a) * r * off, 2), 0, round(math.cos(a) * r * off, 2)],
+                            comps=rend(mesh("cone", radius=r * rs, height=h * hs, segments=seg), mat) +
+                            [{"class": "MeshCollider"}]))
+    return obj(name, [x, 0, z], comps=rend(mesh("cone", radius=r, height=h, segments=20), mat) +
+               [{"class": "MeshCollider"}], children=kids)
 
 def mast(name, x, z, h=40):
     """A radio mast with a red light on top."""

@@ -50,7 +50,7 @@ def build():
            ] + [tree("Tree%d" % i, x, z, h) for i, (x, z, h) in enumerate(
                [(-30, 0, 6), (30, 20, 6), (34, 90, 7), (-34, 110, 6), (40, 160, 7), (-50, 150, 6),
                 (10, 640, 7), (-60, 640, 6), (20, 560, 7), (-70, 540, 6)])]
-    hazards = obj("Hazards", children=[deadly(rock("Stack%d" % i, x, z, r, h)) for i, (x, z, r, h) in enumerate(STACKS)] +
+    hazards = obj("Hazards", children=[deadly(rock("Stack%d" % i, x, z, r, h, shoulders=False)) for i, (x, z, r, h) in enumerate(STACKS)] +
                   [mast("Mast%d" % i, x, z, h) for i, (x, z, h) in enumerate(MASTS)])
     for m in hazards["children"]:
         for part in m.get("children", []):
