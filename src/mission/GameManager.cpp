@@ -114,7 +114,8 @@ void GameManager::Update() {
   const bool onFoot = KindOfStage(activePlayer) == StageKind::OnFoot;
   // A pickup may unlock the weapon controls mid-stage; show them the first
   // on-foot frame after, and never again, so later hiding sticks.
-  if (ReadInt("ActivateWeaponControl") == 1 && onFoot && activateOnce) {
+  static const std::string kActivateWeaponControl = "ActivateWeaponControl";  // built once, read every frame
+  if (ReadInt(kActivateWeaponControl) == 1 && onFoot && activateOnce) {
     activateOnce = false;
     ControlGroup(0).SetActive(true);
   }

@@ -19,14 +19,23 @@ void Patrol::SetWalking(bool on) {
     return;
   }
   walking_ = on;
-  for (const auto& anim : gameObject().GetComponentsInChildren<eng::Animator>()) anim->SetBool(walkBool, on);
+  for (const auto& anim : Animators())
+    if (anim && anim->gameObject().activeInHierarchy()) anim->SetBool(walkBool, on);
+}
+
+const std::vector<eng::Ref<eng::Animator>>& Patrol::Animators() {
+  if (!animatorsFound_) {
+    animators_ = gameObject().GetComponentsInChildren<eng::Animator>(true);
+    animatorsFound_ = true;
+  }
+  return animators_;
 }
 
 void Patrol::Update() {
   if (halted_ || waypoints.empty()) return;
   if (!alertBool.empty()) {
-    for (const auto& anim : gameObject().GetComponentsInChildren<eng::Animator>()) {
-      if (anim->GetBool(alertBool)) {
+    for (const auto& anim : Animators()) {
+      if (anim && anim->gameObject().activeInHierarchy() && anim->GetBool(alertBool)) {
         halted_ = true;
         SetWalking(false);
         return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -34,6 +35,12 @@ class Patrol : public eng::Component {
 
  private:
   void SetWalking(bool on);
+  // The rig's animators, looked up once (Update reads them every frame);
+  // those on inactive parts are skipped where they are used, as a fresh
+  // look-up would skip them.
+  const std::vector<eng::Ref<eng::Animator>>& Animators();
+  std::vector<eng::Ref<eng::Animator>> animators_;
+  bool animatorsFound_ = false;
   int next_ = 0;
   float waitLeft_ = 0;
   bool halted_ = false;

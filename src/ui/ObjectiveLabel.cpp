@@ -8,12 +8,24 @@
 namespace game {
 
 std::string ObjectiveLabel::Format(int index, int count, const std::string& text) {
-  if (text.empty()) return {};
-  return std::to_string(index + 1) + "/" + std::to_string(count) + "  " + text;
+  std::string out;
+  FormatInto(out, index, count, text);
+  return out;
+}
+
+void ObjectiveLabel::FormatInto(std::string& out, int index, int count, const std::string& text) {
+  out.clear();
+  if (text.empty()) return;
+  out += std::to_string(index + 1);
+  out += '/';
+  out += std::to_string(count);
+  out += "  ";
+  out += text;
 }
 
 void ObjectiveLabel::Update() {
-  std::string line;
+  std::string& line = line_;
+  line.clear();
   const GameManager* gm = GameManager::instance.get();
   const bool briefingOpen = briefing && briefing->activeInHierarchy();
   if (gm && gm->outcome < 0 && !briefingOpen) {
@@ -21,7 +33,7 @@ void ObjectiveLabel::Update() {
     // After the last completion the hub keeps naming the finished, hidden objective.
     if (objective && objective->activeInHierarchy()) {
       if (auto words = objective->GetComponent<ObjectiveText>())
-        line = Format(gm->objCount, gm->objectiveLength(), words->text);
+        FormatInto(line, gm->objCount, gm->objectiveLength(), words->text);
     }
   }
   if (label && label->text != line) label->SetText(line);

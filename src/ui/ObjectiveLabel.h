@@ -26,8 +26,13 @@ class ObjectiveLabel : public eng::Component {
   // The line for objective `index` (from 0) of `count` with its text; empty
   // text gives an empty line.
   static std::string Format(int index, int count, const std::string& text);
+  // The same, written over `out` (whose buffer is reused).
+  static void FormatInto(std::string& out, int index, int count, const std::string& text);
 
   static void Reflect(eng::ClassBuilder<ObjectiveLabel>& b);
+
+ private:
+  std::string line_;  // this frame's line, its buffer kept between frames
 };
 
 }  // namespace game

@@ -22,8 +22,9 @@ class AnimationModule : public EngineModule {
   void Add(Animator& a) { animators_.emplace_back(&a); }
   void AnimationUpdate(float dt) override {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
-    const auto list = animators_;
-    for (const Ref<Animator>& a : list) {
+    // A reused copy: an update may add or remove animators.
+    walk_.assign(animators_.begin(), animators_.end());
+    for (const Ref<Animator>& a : walk_) {
       Animator* anim = a.get();
       if (!anim || !anim->isLive()) continue;
       engine().SafeCall(*anim, "animation update", [&] { anim->Advance(dt); });
@@ -32,6 +33,7 @@ class AnimationModule : public EngineModule {
 
  private:
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> walk_;
 };
 
 constexpr float kTiny = 1e-6f;
@@ -331,12 +333,14 @@ void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, f
   // Running blend: each clip mixes in with its share of the weight so far,
   // which gives the normalised weighted mean for positions and a close one for rotations.
   float acc = 0;
-  Pose base = out;
+  Pose& base = blendBase_;
+  base = out;
   bool first = true;
   for (size_t i = 0; i < s.blend.size(); ++i) {
     if (w[i] <= kTiny) continue;
     acc += w[i];
-    Pose single = base;
+    Pose& single = blendSingle_;
+    single = base;
     std::swap(out, single);
     sampleClip(*s.blend[i].clip, 1, true);
     std::swap(out, single);
@@ -355,7 +359,7 @@ void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, f
 
 void Animator::AdvanceState(const AnimatorState& s, float& normTime, float dt, float weight, Vector3& rootPos,
                             float& rootYaw, std::vector<std::string>& events) {
-  std::vector<float> w;
+  std::vector<float>& w = stateWeights_;
   StateWeights(s, w);
   const float len = StateLength(s, w);
   const float from = normTime;
@@ -437,13 +441,13 @@ void Animator::Advance(float dt) {
 
   // Pose.
   if (!bones_.empty()) {
-    std::vector<float> w;
-    Pose pose;
+    std::vector<float>& w = poseWeights_;
+    Pose& pose = pose_;
     const AnimatorState& cur = bound_->states[static_cast<size_t>(current_)];
     StateWeights(cur, w);
     SamplePose(cur, w, currentTime_, pose);
     if (next_ >= 0 && blend > 0) {
-      Pose other;
+      Pose& other = otherPose_;
       const AnimatorState& nxt = bound_->states[static_cast<size_t>(next_)];
       StateWeights(nxt, w);
       SamplePose(nxt, w, nextTime_, other);

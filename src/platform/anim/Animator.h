@@ -81,6 +81,11 @@ class Animator : public Component {
     std::vector<Vector3> positions;
     std::vector<Quaternion> rotations;
   };
+  // Working buffers of a frame's update, kept so that settled frames
+  // allocate nothing.
+  std::vector<float> stateWeights_, poseWeights_;
+  Pose pose_, otherPose_;
+  mutable Pose blendBase_, blendSingle_;
 
   Param& ParamFor(const std::string& name, AnimatorParameterType type);
   const Param* FindParam(const std::string& name) const;

@@ -349,7 +349,10 @@ void SnapshotBindings() {
 void FeedBoundControls() {
   // A control may hide others (or itself) while it is fed: walk a copy and
   // skip the ones that left the list meanwhile.
-  const auto controls = InputState().boundControls;
+  // The copy is kept between frames (a feed never feeds again, so one list
+  // does), so settled frames allocate nothing.
+  static std::vector<BoundControl*> controls;
+  controls.assign(InputState().boundControls.begin(), InputState().boundControls.end());
   for (BoundControl* c : controls) {
     const auto& now = InputState().boundControls;
     if (std::find(now.begin(), now.end(), c) != now.end()) c->FeedFromBindings();

@@ -29,8 +29,9 @@ class ParticlesModule : public EngineModule {
 
   void LateSystems(float dt) override {
     std::erase_if(systems_, [](const Ref<ParticleSystem>& p) { return !p; });
-    const auto list = systems_;
-    for (const Ref<ParticleSystem>& p : list) {
+    // A reused copy: a system's update may add or remove systems.
+    walk_.assign(systems_.begin(), systems_.end());
+    for (const Ref<ParticleSystem>& p : walk_) {
       ParticleSystem* ps = p.get();
       if (!ps || !ps->isLive()) continue;
       engine().SafeCall(*ps, "particle update", [&] { ps->Simulate(dt); });
@@ -38,6 +39,7 @@ class ParticlesModule : public EngineModule {
   }
 
  private:
+  std::vector<Ref<ParticleSystem>> walk_;
   void Draw(WorldDraw& draw) const {
     for (const Ref<ParticleSystem>& p : systems_) {
       const ParticleSystem* ps = p.get();
