@@ -19,6 +19,7 @@ def make_ground():
     g.pad(-30, 60, 44, 100, y=0, blend=14)                        # the west fields behind the hedges
     g.pad(BARN[0] - 4, BARN[1] + 2, 34, 22, y=0, blend=10, paint=True)   # barn, lean-to and silo
     g.pad(32, 22, 12, 12, y=0, blend=10, paint=True)              # farmhouse
+    g.pad(36, 60, 7, 6, y=0, blend=8)                             # shed
     g.pad(CAMP[0], CAMP[1], 40, 40, y=0, blend=12, paint=True)    # the camp
     g.pad(-4, 172, 14, 8, blend=8)                                # the north gate
     g.pad(0, 0, 12, 12, y=0, blend=10)                            # where the player starts

@@ -8,6 +8,9 @@ CAMP = (8, 44)
 ARMOURY = (20, 56)
 FORT_Z = 162
 
+CLIFFS = [(-62, 40, 30, 60, 18, 8), (-58, 110, 26, 70, 24, -6), (-60, 185, 30, 60, 30, 4),
+          (64, 30, 30, 60, 16, -10), (60, 105, 26, 70, 22, 5), (62, 190, 30, 60, 28, -4)]
+
 def make_ground():
     # A stony valley climbing gently to the fort, its sides rising into
     # mountains behind the scree; rock shows wherever the slopes steepen.
@@ -17,6 +20,8 @@ def make_ground():
     g.pad(2, 121, 44, 28, blend=12)                               # where the half-tracks and escorts stand
     g.pad(0, FORT_Z + 4, 66, 22, blend=12)                        # the fort, its bunkers and towers
     g.pad(0, 203, 16, 10, blend=8)                                # the signal mast past the pass
+    for x, z, w, d, h, yaw in CLIFFS:
+        g.pad(x, z, w, d, yaw=yaw, margin=0, blend=12)            # under the scree walls
     g.pad(0, 0, 10, 10, y=0, blend=10)                            # where the player starts
     g.road([(0, -20), (0, 30), (2, 80), (-2, 130), (0, 180), (0, 220)], width=7)
     return g
@@ -26,8 +31,7 @@ def build():
     env = [
            # The valley walls: scree slopes and boulders either side of the road.
            ] + [box("Cliff%d" % i, [x, h / 2, z], [w, h, d], "Rock", rot=[0, yaw, 0]) for i, (x, z, w, d, h, yaw) in enumerate(
-               [(-62, 40, 30, 60, 18, 8), (-58, 110, 26, 70, 24, -6), (-60, 185, 30, 60, 30, 4),
-                (64, 30, 30, 60, 16, -10), (60, 105, 26, 70, 22, 5), (62, 190, 30, 60, 28, -4)])] + [
+               CLIFFS)] + [
            obj("Boulder%d" % i, [x, s * 0.35, z], [0, i * 41, 0], comps=rend(mesh("sphere", radius=s), "Rock") +
                [{"class": "SphereCollider", "fields": {"radius": s}}]) for i, (x, z, s) in enumerate(
                [(-26, 70, 3), (28, 88, 3.5), (-34, 132, 4), (36, 140, 3), (-18, 30, 2.5), (40, 60, 2.5)])] + [
