@@ -150,6 +150,28 @@ TEST(MiniMapMarker, AGroupMarkerFollowsItsNearestLivePiece) {
   EXPECT_EQ(w.BlipOf(group), nullptr) << "no piece left: no blip at the group's origin";
 }
 
+// The map walks a list of markers, so the list must follow the scene: a
+// marker on an object that was inactive since the load shows once it wakes,
+// and a destroyed one leaves.
+TEST(MiniMapMarker, MarkersWakingLateOrDestroyedFollowTheMap) {
+  MapWorld w;
+  GameObject& level = w.engine.CreateObject("Level");
+  level.SetActive(false);
+  GameObject& spot = w.engine.CreateObject("Spot", &level.transform());
+  spot.transform().SetPosition({0, 0, 20});
+  MiniMapMarker& late = spot.AddComponent<MiniMapMarker>();
+  MiniMapMarker& early = w.Marker("Crate", {5, 0, 0});
+  EXPECT_EQ(w.BlipOf(late), nullptr);
+  level.SetActive(true);
+  ASSERT_NE(w.BlipOf(late), nullptr);
+  EXPECT_FLOAT_EQ(w.BlipOf(late)->offset.y, 20);
+  w.engine.Destroy(early.gameObject());
+  w.engine.Step(1.0 / 60);
+  w.blips = w.map->Blips();
+  ASSERT_EQ(w.blips.size(), 1u);
+  EXPECT_EQ(w.blips[0].marker, &late);
+}
+
 TEST(MiniMap, NoTargetNoBlips) {
   MapWorld w;
   w.Marker("Blip", {1, 0, 1});

@@ -43,7 +43,7 @@ std::vector<MiniMap::Blip> MiniMap::Blips() const {
     right = Vector3{std::cos(yaw), 0, -std::sin(yaw)};
   }
   const float radius = size * 0.5f;
-  for (const auto& ref : Engine::Current()->FindObjectsOfType<MiniMapMarker>()) {
+  for (const auto& ref : MiniMapMarker::All(*Engine::Current())) {
     const MiniMapMarker* m = ref.get();
     if (!m || !m->shown() || &m->gameObject() == target) continue;
     Vector3 p;

@@ -4,6 +4,23 @@
 
 namespace eng {
 
+namespace {
+// The engine's markers; a destroyed one drops out when the list is next read.
+class MarkerList : public EngineModule {
+ public:
+  using EngineModule::EngineModule;
+  std::vector<Ref<MiniMapMarker>> markers;
+};
+}  // namespace
+
+void MiniMapMarker::Awake() { gameObject().engine().Module<MarkerList>().markers.emplace_back(this); }
+
+const std::vector<Ref<MiniMapMarker>>& MiniMapMarker::All(Engine& engine) {
+  auto& list = engine.Module<MarkerList>().markers;
+  std::erase_if(list, [](const Ref<MiniMapMarker>& m) { return !m; });
+  return list;
+}
+
 bool MiniMapMarker::WorldPosition(const Vector3& from, Vector3& out) const {
   if (!followChildren) {
     out = transform().position();

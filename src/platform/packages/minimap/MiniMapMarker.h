@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -29,6 +30,12 @@ class MiniMapMarker : public Component {
   // it is active and any marker of its own is not hidden (a piece reported
   // done hides its marker before it is removed).
   bool WorldPosition(const Vector3& from, Vector3& out) const;
+
+  // Every marker of `engine` that has woken, in the order they woke: what
+  // the map walks each frame instead of every object of the scene.
+  static const std::vector<Ref<MiniMapMarker>>& All(Engine& engine);
+
+  void Awake() override;
 
   static void Reflect(ClassBuilder<MiniMapMarker>& b);
 };
