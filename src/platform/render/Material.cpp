@@ -396,13 +396,22 @@ MaterialPtr LoadMaterialJson(const std::string& text, std::string& error) {
 }
 
 MeshPtr LoadMeshJson(const std::string& text, std::string& error) {
+  // Small descriptions share one mesh whatever their key order (printed
+  // again as the cache key); long ones (a terrain's heights) are keyed by
+  // their text as given, as scene files hand every mesh over in the JSON
+  // library's one form, and printing thousands of numbers again for a key
+  // would cost more than the mesh.
+  constexpr std::size_t kCanonicalKeyMax = 4096;
+  Cache& c = TheCache();
+  const bool byText = text.size() > kCanonicalKeyMax;
+  if (byText)
+    if (auto it = c.meshes.find(text); it != c.meshes.end()) return it->second;
   json v = json::parse(text, nullptr, false);
   if (v.is_discarded()) {
     error = "mesh is not valid JSON";
     return nullptr;
   }
-  Cache& c = TheCache();
-  const std::string key = v.dump();
+  const std::string key = byText ? text : v.dump();
   if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
   MeshPtr m = MeshFromObject(v, error);
   if (m) c.meshes[key] = m;
