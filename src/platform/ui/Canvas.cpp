@@ -17,7 +17,7 @@ void Canvas::Reflect(ClassBuilder<Canvas>& b) {
   b.Field("worldSpace", &Canvas::worldSpace);
 }
 
-void Canvas::Awake() { gameObject().engine().Module<UIModule>(); }
+void Canvas::Awake() { gameObject().engine().Module<UIModule>().AddCanvas(*this); }
 
 float Canvas::scaleFactor() {
   float sx = static_cast<float>(Screen::width()) / kReferenceWidth;

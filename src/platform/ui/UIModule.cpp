@@ -104,30 +104,61 @@ struct UIModule::Impl {
   bool mouseWasDown = false;
   std::map<int, bool> touchDown;
 
-  // Ordered list of live elements on screen-space canvases.
-  std::vector<Element> Collect() const {
-    std::vector<std::pair<int, GameObject*>> canvases;
-    engine->ForEachObject([&](GameObject& go) {
-      if (!go.activeInHierarchy() || !IsCanvasRoot(go)) return;
-      Ref<Canvas> c = go.GetComponent<Canvas>();
-      if (c->worldSpace) return;
-      canvases.emplace_back(c->sortingOrder, &go);
+  mutable std::vector<Ref<Canvas>> canvasList;  // every canvas that has woken
+
+  // Ordered list of live elements on screen-space canvases: canvases by
+  // sorting order, ties in hierarchy order, each canvas's elements depth
+  // first. Rebuilt in place, so a frame's look-ups allocate nothing once
+  // the lists have their working size.
+  struct CanvasEntry {
+    int order;
+    std::vector<int> place;  // sibling indices from the root down: hierarchy order
+    GameObject* root;
+  };
+  const std::vector<Element>& Collect() const {
+    std::erase_if(canvasList, [](const Ref<Canvas>& c) { return !c; });
+    size_t n = 0;
+    for (const Ref<Canvas>& c : canvasList) {
+      GameObject& go = c->gameObject();
+      if (!go.activeInHierarchy() || !IsCanvasRoot(go)) continue;
+      Ref<Canvas> first = go.GetComponent<Canvas>();  // an object counts once, by its first canvas
+      if (first.get() != c.get() || first->worldSpace) continue;
+      if (canvases_.size() <= n) canvases_.emplace_back();
+      CanvasEntry& e = canvases_[n++];
+      e.order = first->sortingOrder;
+      e.root = &go;
+      e.place.clear();
+      for (const Transform* t = &go.transform(); t; t = t->parent()) e.place.push_back(t->GetSiblingIndex());
+      std::reverse(e.place.begin(), e.place.end());
+    }
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = &canvases_[i];
+    std::sort(order_.begin(), order_.end(), [](const CanvasEntry* a, const CanvasEntry* b) {
+      return a->order != b->order ? a->order < b->order : a->place < b->place;
     });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Element> out;
-    std::function<void(GameObject&, GameObject*)> walk = [&](GameObject& g, GameObject* root) {
-      if (!g.activeInHierarchy()) return;
-      out.push_back({&g, root});
-      for (Transform* t : g.transform().children()) walk(t->gameObject(), root);
-    };
-    for (auto& [order, go] : canvases) walk(*go, go);
-    return out;
+    elems_.clear();
+    for (const CanvasEntry* e : order_) {
+      stack_.assign(1, e->root);
+      while (!stack_.empty()) {
+        GameObject* g = stack_.back();
+        stack_.pop_back();
+        if (!g->activeInHierarchy()) continue;
+        elems_.push_back({g, e->root});
+        const auto& kids = g->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(&(*it)->gameObject());
+      }
+    }
+    return elems_;
   }
+  mutable std::vector<CanvasEntry> canvases_;
+  mutable std::vector<const CanvasEntry*> order_;
+  mutable std::vector<GameObject*> stack_;
+  mutable std::vector<Element> elems_;
+  mutable std::vector<Element> drawList_;  // Draw's own copy: a drawer may look things up
 
   // Front-most raycast target under the point (canvas units, top-left).
   Element Hit(Vector2 canvasPos) const {
-    auto elems = Collect();
+    const auto& elems = Collect();
     for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
       bool target = false;
       for (const auto& c : it->object->components()) {
@@ -263,6 +294,8 @@ void UIModule::BeginFrame() {
   if (readDevice_) impl_->ReadDevice();
 }
 
+void UIModule::AddCanvas(Canvas& canvas) { impl_->canvasList.emplace_back(&canvas); }
+
 void UIModule::OnSceneUnloaded() {
   impl_->pointers.clear();
   impl_->touchDown.clear();
@@ -270,7 +303,8 @@ void UIModule::OnSceneUnloaded() {
 
 void UIModule::Draw() {
   float scale = Canvas::scaleFactor();
-  for (const auto& el : impl_->Collect()) {
+  impl_->drawList_ = impl_->Collect();
+  for (const auto& el : impl_->drawList_) {
     UIRect r = LayoutRectOf(*el.object);
     UIRect s{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
     for (const auto& c : el.object->components()) {

@@ -28,6 +28,9 @@ class UIModule : public EngineModule {
   // Reads the mouse/touches from Input each frame; tests switch it off to
   // feed the router alone.
   void SetReadDevicePointer(bool on) { readDevice_ = on; }
+  // Canvases tell the module when they wake, so finding the screen's
+  // elements walks the canvases instead of every object of the scene.
+  void AddCanvas(Canvas& canvas);
 
   struct Impl;
   Impl& impl() { return *impl_; }
