@@ -16,6 +16,8 @@
 #include "platform/render/MeshCombine.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/TextureSynth.h"
+#include "platform/scene/AssetTreeLoaders.h"
+#include "platform/scene/JsonTree.h"
 
 namespace eng {
 
@@ -223,7 +225,15 @@ void LoadSharedMaterials(Cache& c) {
   }
 }
 
-MeshPtr MeshFromObject(const json& obj, std::string& error);
+// A terrain's height and blend lists as read from a parsed scene value, with
+// the complaint about them (if any) kept for the point where the text path
+// would have made it, so both paths report the same first fault.
+struct TerrainLists {
+  std::vector<float> heights, blend;
+  std::string error;
+};
+
+MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists = nullptr);
 
 // {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
 // "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
@@ -263,7 +273,7 @@ MeshPtr PartsFromObject(const json& obj, std::string& error) {
   return m;
 }
 
-MeshPtr MeshFromObject(const json& obj, std::string& error) {
+MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists) {
   if (!obj.is_object() || !obj.contains("primitive") || !obj["primitive"].is_string()) {
     error = "a mesh is an object with \"primitive\"";
     return nullptr;
@@ -313,9 +323,17 @@ MeshPtr MeshFromObject(const json& obj, std::string& error) {
   else if (p == "torus") m = MeshPrimitives::Torus(majorRadius, minorRadius, segments, sides);
   else if (p == "ramp") m = MeshPrimitives::Ramp(size);
   else if (p == "terrain") {
-    std::vector<float> heights, blend;
-    if (!ReadFloats(obj, "heights", heights, error) || !ReadFloats(obj, "blend", blend, error)) return nullptr;
-    m = MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend);
+    if (lists) {
+      if (!lists->error.empty()) {
+        error = lists->error;
+        return nullptr;
+      }
+      m = MeshPrimitives::Terrain(width, depth, columns, rows, lists->heights, lists->blend);
+    } else {
+      std::vector<float> heights, blend;
+      if (!ReadFloats(obj, "heights", heights, error) || !ReadFloats(obj, "blend", blend, error)) return nullptr;
+      m = MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend);
+    }
   } else if (p == "strip") {
     std::vector<Vector3> points;
     auto it = obj.find("points");
@@ -348,9 +366,62 @@ std::shared_ptr<void> LoadMaterialAsset(const std::string& text, std::string& er
 }
 std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error) { return LoadMeshJson(text, error); }
 
+bool ReadTreeFloats(const JsonValue& list, const char* key, std::vector<float>& out, std::string& error) {
+  if (!list.valid()) return true;
+  const std::string bad = std::string("\"") + key + "\" must be a list of numbers";
+  if (!list.is_array()) {
+    error = bad;
+    return false;
+  }
+  out.reserve(list.size());
+  for (JsonValue h : list) {
+    if (!h.is_number()) {
+      error = bad;
+      return false;
+    }
+    out.push_back(static_cast<float>(h.get_double()));
+  }
+  return true;
+}
+
+void AppendBytes(std::string& key, const std::vector<float>& v) {
+  key += std::to_string(v.size());
+  key += ':';
+  key.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+}
+
+// Scene files hand meshes over parsed. A terrain's lists are read in place
+// and the rest (a few sizes) goes through the text loader's rules; the cache
+// key is the rest's canonical text plus the lists' bytes, so equal terrains
+// still share one mesh without their numbers being printed.
+std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
+  const JsonValue primitive = v.find("primitive");
+  if (!v.is_object() || !primitive.is_string() || primitive.get_string() != "terrain")
+    return LoadMeshJson(v.dump(), error);
+  json rest = json::object();
+  TerrainLists lists;
+  for (JsonValue member : v) {
+    if (member.key() != "heights" && member.key() != "blend")
+      rest[std::string(member.key())] = json::parse(member.dump());
+  }
+  if (ReadTreeFloats(v.find("heights"), "heights", lists.heights, lists.error))
+    ReadTreeFloats(v.find("blend"), "blend", lists.blend, lists.error);
+  Cache& c = TheCache();
+  std::string key = rest.dump();
+  key += '\0';
+  AppendBytes(key, lists.heights);
+  AppendBytes(key, lists.blend);
+  if (lists.error.empty())
+    if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
+  MeshPtr m = MeshFromObject(rest, error, &lists);
+  if (m) c.meshes[key] = m;
+  return m;
+}
+
 const bool g_kindsRegistered [[maybe_unused]] = [] {
   AssetRegistry::AddKind(Material::kAssetKind, LoadMaterialAsset);
   AssetRegistry::AddKind(Mesh::kAssetKind, LoadMeshAsset);
+  AssetTreeLoaders::Add(Mesh::kAssetKind, LoadMeshTree);
   return true;
 }();
 

@@ -13,6 +13,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/AssetTreeLoaders.h"
 #include "platform/scene/JsonTree.h"
 
 namespace fs = std::filesystem;
@@ -809,11 +810,12 @@ void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const 
       break;
     case FieldType::Asset: {
       const AssetRegistry::Loader* loader = AssetRegistry::Find(f.targetType);
+      const AssetTreeLoaders::Loader* treeLoader = AssetTreeLoaders::Find(f.targetType);
       auto load = [&](const json& item, std::shared_ptr<void>& out) -> std::string {
-        if (!loader) return "no loader for asset kind \"" + f.targetType + "\"";
+        if (!loader && !treeLoader) return "no loader for asset kind \"" + f.targetType + "\"";
         std::string why;
         try {
-          out = (*loader)(item.dump(), why);
+          out = treeLoader ? (*treeLoader)(item, why) : (*loader)(item.dump(), why);
         } catch (const std::exception& e) {
           why = e.what();
         }

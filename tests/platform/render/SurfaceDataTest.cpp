@@ -8,6 +8,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/TextureSynth.h"
+#include "platform/scene/AssetTreeLoaders.h"
+#include "platform/scene/JsonTree.h"
 
 using namespace eng;
 
@@ -214,4 +216,48 @@ TEST(SurfaceData, StripFollowsItsLineLevelAcrossWithMarkingsOnTop) {
   EXPECT_GT(over, paint.size() * 9 / 10) << "the paint lies on the road";
   EXPECT_EQ(MeshPrimitives::Strip(line, 6, "none")->subMeshCount(), 1);
   EXPECT_EQ(MeshPrimitives::Strip(line, 16, "runway")->subMeshCount(), 2);
+}
+
+// Scene files hand meshes over parsed; a terrain read in place must come out
+// as the text loader builds it and be refused with the same first reason.
+TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
+  const AssetTreeLoaders::Loader* fromTree = AssetTreeLoaders::Find(Mesh::kAssetKind);
+  ASSERT_TRUE(fromTree);
+  const char* cases[] = {
+      R"({"primitive":"terrain","width":8,"depth":6,"columns":3,"rows":2,"heights":[0,1.5,2,3,-1,0.25]})",
+      R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3],"blend":[0,0.5,1,0],"name":"ground"})",
+      R"({"primitive":"terrain","columns":2,"rows":2})",
+      R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3],"blend":[0,"x",0,0]})",
+      R"({"primitive":"terrain","columns":2,"rows":2,"heights":{"a":1}})",
+      R"({"primitive":"terrain","columns":1,"rows":2,"heights":[0,"x"]})",
+      R"({"primitive":"terrain","colums":2,"heights":[0,"x"]})",
+      R"({"primitive":"box","size":[1,2,3]})",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    JsonTree tree;
+    std::string parseError, textError, treeError;
+    ASSERT_TRUE(tree.Parse(text, parseError)) << parseError;
+    MeshPtr expected = LoadMeshJson(text, textError);
+    auto got = std::static_pointer_cast<Mesh>((*fromTree)(tree.root(), treeError));
+    EXPECT_EQ(treeError, textError);
+    ASSERT_EQ(!got, !expected);
+    if (!got) continue;
+    EXPECT_EQ(got->name, expected->name);
+    EXPECT_EQ(got->submeshes, expected->submeshes);
+    ASSERT_EQ(got->positions.size(), expected->positions.size());
+    for (size_t i = 0; i < got->positions.size(); ++i) {
+      EXPECT_EQ(got->positions[i], expected->positions[i]) << i;
+      EXPECT_EQ(got->colors[i].a, expected->colors[i].a) << i;
+    }
+    // The same description parsed again shares the mesh; other heights do not.
+    JsonTree again;
+    ASSERT_TRUE(again.Parse(text, parseError));
+    EXPECT_EQ((*fromTree)(again.root(), treeError), got);
+  }
+  JsonTree a, b;
+  std::string error;
+  ASSERT_TRUE(a.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3]})", error));
+  ASSERT_TRUE(b.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,4]})", error));
+  EXPECT_NE((*fromTree)(a.root(), error), (*fromTree)(b.root(), error));
 }
