@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <unordered_map>
@@ -60,15 +61,29 @@ struct GpuMesh {
   std::uint64_t lastUsed = 0;
 };
 
+// Every uniform any of our programs declares; each program resolves all of
+// them once when it is linked (absent ones stay -1, which GL ignores), so a
+// draw sets uniforms by slot without a look-up by name.
+enum Uni : int {
+  uModel, uViewProj, uNormalMat, uLightVP, uObjScale, uMacro, uColor, uColor2, uPatternScale, uEmission,
+  uTexScale, uSpecular, uTex, uTex2, uTime, uLightDir, uLightColor, uAmbient, uSkyColor, uFogColor, uFog,
+  uCamPos, uShadowTexel, uShadowMap, uViewRotProj, uClouds, uCloudTex, kUniCount
+};
+constexpr const char* kUniNames[kUniCount] = {
+    "uModel", "uViewProj", "uNormalMat", "uLightVP", "uObjScale", "uMacro", "uColor", "uColor2", "uPatternScale",
+    "uEmission", "uTexScale", "uSpecular", "uTex", "uTex2", "uTime", "uLightDir", "uLightColor", "uAmbient",
+    "uSkyColor", "uFogColor", "uFog", "uCamPos", "uShadowTexel", "uShadowMap", "uViewRotProj", "uClouds",
+    "uCloudTex"};
+
 struct Program {
   GLuint id = 0;
   std::uint64_t frame = 0;  // the frame whose shared uniforms it holds
-  std::unordered_map<std::string, GLint> loc;
-  GLint U(const char* name) {
-    auto it = loc.find(name);
-    if (it != loc.end()) return it->second;
-    return loc[name] = glGetUniformLocation(id, name);
+  GLint loc[kUniCount] = {};
+  void Link(const char* vertex, const char* fragment, const char* what) {
+    id = render_detail::LinkProgram(vertex, fragment, what);
+    for (int i = 0; i < kUniCount; ++i) loc[i] = id ? glGetUniformLocation(id, kUniNames[i]) : -1;
   }
+  GLint U(Uni u) const { return loc[u]; }
 };
 
 struct Device {
@@ -408,11 +423,11 @@ void StaticBuffers(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<floa
 void EnsureDevice() {
   Device& d = D();
   if (d.ready) return;
-  d.depth.id = render_detail::LinkProgram(kDepthVertex, kDepthFragment, "depth");
-  d.unlit.id = render_detail::LinkProgram(kUnlitVertex, kUnlitFragment, "unlit");
-  d.sky.id = render_detail::LinkProgram(kSkyVertex, kSkyFragment, "sky");
+  d.depth.Link(kDepthVertex, kDepthFragment, "depth");
+  d.unlit.Link(kUnlitVertex, kUnlitFragment, "unlit");
+  d.sky.Link(kSkyVertex, kSkyFragment, "sky");
   glUseProgram(d.sky.id);
-  glUniform1i(d.sky.U("uCloudTex"), 1);
+  glUniform1i(d.sky.U(uCloudTex), 1);
   glUseProgram(0);
   {
     std::vector<uint32_t> idx;
@@ -492,12 +507,12 @@ Program& LitProgram(const LitKey& k) {
                               "\n#define SHADOWS " + (k.shadows ? "1" : "0") + "\n#define FOG " + (k.fog ? "1" : "0") +
                               "\n";
   const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
-  p.id = render_detail::LinkProgram(vertex.c_str(), fragment.c_str(), "lit");
+  p.Link(vertex.c_str(), fragment.c_str(), "lit");
   glUseProgram(p.id);
-  glUniform1i(p.U("uShadowMap"), 0);
-  glUniform1i(p.U("uTex"), 1);
-  glUniform1i(p.U("uTex2"), 2);
-  glUniform1i(p.U("uMacro"), 3);
+  glUniform1i(p.U(uShadowMap), 0);
+  glUniform1i(p.U(uTex), 1);
+  glUniform1i(p.U(uTex2), 2);
+  glUniform1i(p.U(uMacro), 3);
   return p;
 }
 
@@ -563,7 +578,56 @@ struct DrawItem {
   const Material* material;
   int submesh;
   float distance;
-  bool receiveShadows;
+  LitKey key;
+  int program;  // key.Packed()
+  int materialRank, meshRank;
+};
+
+// Opaque draws grouped by shader variant, material and mesh, so state changes
+// between neighbours are few; nearer first within a group.
+bool OpaqueOrder(const DrawItem& a, const DrawItem& b) {
+  if (a.program != b.program) return a.program < b.program;
+  if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+  if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
+  return a.distance < b.distance;
+}
+
+// The order in which materials and meshes are first met in a frame: a sort
+// key that is the same from run to run, where their addresses are not. Open
+// addressing over a reused table, so a frame allocates nothing once warm.
+class FirstSeen {
+ public:
+  void Reset() {
+    if (slots_.empty()) slots_.resize(256);
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    next_ = 0;
+  }
+  int Of(const void* p) {
+    if (static_cast<size_t>(next_ + 1) * 2 > slots_.size()) Grow();
+    Slot& s = Find(p);
+    if (!s.key) s = {p, next_++};
+    return s.rank;
+  }
+
+ private:
+  struct Slot {
+    const void* key = nullptr;
+    int rank = 0;
+  };
+  Slot& Find(const void* p) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+    while (slots_[i].key && slots_[i].key != p) i = (i + 1) & mask;
+    return slots_[i];
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.key) Find(s.key) = s;
+  }
+  std::vector<Slot> slots_;
+  int next_ = 0;
 };
 
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
@@ -607,6 +671,7 @@ void RendererShutdown() {
 
 struct Renderer::Impl {
   std::vector<DrawItem> opaque, transparent, casters;
+  FirstSeen ranks;
   std::vector<float> dyn;
 };
 
@@ -671,6 +736,7 @@ void Renderer::Render() {
   im.opaque.clear();
   im.transparent.clear();
   im.casters.clear();
+  im.ranks.Reset();
   if (cam) {
     const Matrix4x4 view = cam->worldToCameraMatrix();
     const Matrix4x4 viewProj = cam->projectionMatrix() * view;
@@ -735,12 +801,15 @@ void Renderer::Render() {
           cast = casts && lightFrustum.Sees(c, rad);
           d = (c - camPos).magnitude();
         }
-        DrawItem item{&mesh, model, scale, mat, i, d, mr->receiveShadows};
+        const LitKey key = KeyFor(*mat, shadows && mr->receiveShadows, s.fog);
+        DrawItem item{&mesh, model, scale, mat, i, d, key, key.Packed(), im.ranks.Of(mat), im.ranks.Of(&mesh)};
         if (see) (mat->transparent ? im.transparent : im.opaque).push_back(item);
         if (cast && !mat->transparent) im.casters.push_back(item);
       }
     }
-    std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(im.opaque.begin(), im.opaque.end(), OpaqueOrder);
+    std::sort(im.casters.begin(), im.casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.meshRank < b.meshRank; });
     std::sort(im.transparent.begin(), im.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
@@ -760,11 +829,12 @@ void Renderer::Render() {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.0f);
       glUseProgram(d.depth.id);
-      glUniformMatrix4fv(d.depth.U("uLightVP"), 1, GL_FALSE, lightVP.m);
+      glUniformMatrix4fv(d.depth.U(uLightVP), 1, GL_FALSE, lightVP.m);
+      GLuint lastVao = 0;
       for (const DrawItem& it : im.casters) {
         GpuMesh* g = Upload(*it.mesh);
-        glUniformMatrix4fv(d.depth.U("uModel"), 1, GL_FALSE, it.model.m);
-        glBindVertexArray(g->vao);
+        glUniformMatrix4fv(d.depth.U(uModel), 1, GL_FALSE, it.model.m);
+        if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
         const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
         glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
         ++st.drawCalls;
@@ -786,56 +856,68 @@ void Renderer::Render() {
       glUseProgram(p.id);
       if (p.frame == d.frame) return p;
       p.frame = d.frame;
-      glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-      glUniformMatrix4fv(p.U("uLightVP"), 1, GL_FALSE, lightVP.m);
-      glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-      glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-      glUniform3f(p.U("uAmbient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
-      glUniform3f(p.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-      glUniform3f(p.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
-      glUniform3f(p.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
-      glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-      glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);
-      glUniform1f(p.U("uTime"), now);
+      glUniformMatrix4fv(p.U(uViewProj), 1, GL_FALSE, viewProj.m);
+      glUniformMatrix4fv(p.U(uLightVP), 1, GL_FALSE, lightVP.m);
+      glUniform3f(p.U(uLightDir), lightDir.x, lightDir.y, lightDir.z);
+      glUniform3f(p.U(uLightColor), lightColor.r, lightColor.g, lightColor.b);
+      glUniform3f(p.U(uAmbient), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+      glUniform3f(p.U(uFogColor), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(p.U(uSkyColor), s.skyColor.r, s.skyColor.g, s.skyColor.b);
+      glUniform3f(p.U(uFog), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
+      glUniform3f(p.U(uCamPos), camPos.x, camPos.y, camPos.z);
+      glUniform1f(p.U(uShadowTexel), 1.0f / kShadowSize);
+      glUniform1f(p.U(uTime), now);
       return p;
     };
     auto drawList = [&](const std::vector<DrawItem>& list) {
+      // What is bound now, as far as this list knows: a change of program
+      // forgets the uniforms; texture units 1 and 2 belong to materials here.
       const Material* lastMat = nullptr;
       int lastKey = -1;
       Program* p = nullptr;
+      GLuint lastVao = 0, unitTex[3] = {~0u, ~0u, ~0u};
+      Vector3 lastScale;
+      bool scaleSet = false;
+      auto bindTex = [&](int unit, GLuint tex) {
+        if (unitTex[unit] == tex) return;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glActiveTexture(GL_TEXTURE0);
+        unitTex[unit] = tex;
+      };
       for (const DrawItem& it : list) {
         GpuMesh* g = Upload(*it.mesh);
         const Material& m = *it.material;
-        const LitKey key = KeyFor(m, shadows && it.receiveShadows, s.fog);
-        if (key.Packed() != lastKey) {
+        const LitKey& key = it.key;
+        if (it.program != lastKey) {
           p = &useLit(key);
-          lastKey = key.Packed();
+          lastKey = it.program;
           lastMat = nullptr;
+          scaleSet = false;
         }
         if (it.material != lastMat) {
-          glUniform4f(p->U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-          glUniform4f(p->U("uColor2"), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
-          glUniform1f(p->U("uPatternScale"), m.patternScale);
-          glUniform1f(p->U("uEmission"), m.emission);
-          glUniform1f(p->U("uSpecular"), m.specular);
-          glUniform1f(p->U("uTexScale"), 1.0f / m.textureScale);
+          glUniform4f(p->U(uColor), m.color.r, m.color.g, m.color.b, m.color.a);
+          glUniform4f(p->U(uColor2), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
+          glUniform1f(p->U(uPatternScale), m.patternScale);
+          glUniform1f(p->U(uEmission), m.emission);
+          glUniform1f(p->U(uSpecular), m.specular);
+          glUniform1f(p->U(uTexScale), 1.0f / m.textureScale);
           if (key.texMode) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture.empty() ? "water" : m.texture));
-            if (key.texMode == 2) {
-              glActiveTexture(GL_TEXTURE2);
-              glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture2));
-            }
-            glActiveTexture(GL_TEXTURE0);
+            bindTex(1, TextureFor(m.texture.empty() ? "water" : m.texture));
+            if (key.texMode == 2) bindTex(2, TextureFor(m.texture2));
           }
           lastMat = it.material;
         }
         float nm[9];
         NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(p->U("uModel"), 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(p->U("uNormalMat"), 1, GL_FALSE, nm);
-        glUniform3f(p->U("uObjScale"), it.scale.x, it.scale.y, it.scale.z);
-        glBindVertexArray(g->vao);
+        glUniformMatrix4fv(p->U(uModel), 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(p->U(uNormalMat), 1, GL_FALSE, nm);
+        if (!scaleSet || !(it.scale == lastScale)) {
+          glUniform3f(p->U(uObjScale), it.scale.x, it.scale.y, it.scale.z);
+          lastScale = it.scale;
+          scaleSet = true;
+        }
+        if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
         const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
         glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
         ++st.drawCalls;
@@ -850,13 +932,13 @@ void Renderer::Render() {
       Matrix4x4 viewRot = view;  // the dome moves with the camera: no translation
       viewRot.at(0, 3) = viewRot.at(1, 3) = viewRot.at(2, 3) = 0;
       const Matrix4x4 skyVP = cam->projectionMatrix() * viewRot;
-      glUniformMatrix4fv(k.U("uViewRotProj"), 1, GL_FALSE, skyVP.m);
-      glUniform3f(k.U("uSkyColor"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
-      glUniform3f(k.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-      glUniform3f(k.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-      glUniform3f(k.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-      glUniform1f(k.U("uClouds"), s.clouds);
-      glUniform1f(k.U("uTime"), now);
+      glUniformMatrix4fv(k.U(uViewRotProj), 1, GL_FALSE, skyVP.m);
+      glUniform3f(k.U(uSkyColor), s.skyColor.r, s.skyColor.g, s.skyColor.b);
+      glUniform3f(k.U(uFogColor), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(k.U(uLightDir), lightDir.x, lightDir.y, lightDir.z);
+      glUniform3f(k.U(uLightColor), lightColor.r, lightColor.g, lightColor.b);
+      glUniform1f(k.U(uClouds), s.clouds);
+      glUniform1f(k.U(uTime), now);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, TextureFor("clouds"));
       glActiveTexture(GL_TEXTURE0);
@@ -906,10 +988,10 @@ void Renderer::Render() {
       const GLsizei lineVerts = static_cast<GLsizei>(v.size() / 9) - quadVerts;
       Program& u = d.unlit;
       glUseProgram(u.id);
-      glUniformMatrix4fv(u.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-      glUniform3f(u.U("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-      glUniform3f(u.U("uFog"), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
-      glUniform3f(u.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+      glUniformMatrix4fv(u.U(uViewProj), 1, GL_FALSE, viewProj.m);
+      glUniform3f(u.U(uFogColor), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+      glUniform3f(u.U(uFog), s.fog ? 1.0f : 0.0f, s.fogStart, s.fogEnd);
+      glUniform3f(u.U(uCamPos), camPos.x, camPos.y, camPos.z);
       glDisable(GL_CULL_FACE);
       glBindVertexArray(d.dynVao);
       glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
