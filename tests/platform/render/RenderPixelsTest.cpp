@@ -307,3 +307,31 @@ TEST_F(RenderPixels, ImagesGiveSurfacesDetailAndWaterMoves) {
   for (size_t i = 0; i < pixels.size(); i += 4) changed += std::abs(pixels[i + 2] - before[i + 2]) > 6 ? 1 : 0;
   EXPECT_GT(changed, static_cast<long>(pixels.size() / 4 / 20)) << "ripples drift";
 }
+
+// Draws are grouped by material and mesh and unchanged state is not set
+// again: boxes sharing one mesh, their materials interleaved and then swapped
+// between frames, must each still show their own colour.
+TEST_F(RenderPixels, InterleavedMaterialsOnOneMeshKeepTheirOwnColours) {
+  const MeshPtr box = MeshPrimitives::Box({0.8f, 0.8f, 0.8f});
+  auto red = std::make_shared<Material>(), green = std::make_shared<Material>();
+  red->color = Color::red();
+  green->color = Color::green();
+  std::vector<MeshRenderer*> boxes;
+  const float xs[] = {-1.8f, -0.6f, 0.6f, 1.8f};
+  for (float x : xs) {
+    GameObject& go = engine.CreateObject("Box");
+    go.transform().SetPosition({x, 1, 0});
+    go.AddComponent<MeshFilter>().sharedMesh = box;
+    boxes.push_back(&go.AddComponent<MeshRenderer>());
+  }
+  auto isGreen = [](Rgb p) { return p.g > 90 && p.r < 50 && p.b < 50; };
+  for (int swap = 0; swap < 2; ++swap) {
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->sharedMaterials = {(i + swap) % 2 ? green : red};
+    Frame();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Vector3 sp = camera->WorldToScreenPoint({xs[i], 1, 0});
+      const Rgb p = At(sp.x / static_cast<float>(Screen::width()), 1 - sp.y / static_cast<float>(Screen::height()));
+      EXPECT_TRUE((i + swap) % 2 ? isGreen(p) : IsRed(p)) << "box " << i << " frame " << swap;
+    }
+  }
+}
