@@ -9,7 +9,7 @@
 #include "mission/CamStats.h"
 #include "mission/LevelObjectives.h"
 #include "mission/LevelPlayer.h"
-#include "mission/SpecialLevels.h"
+#include "mission/LevelIndices.h"
 #include "mission/Timer.h"
 #include "platform/core/Log.h"
 #include "platform/packages/car/CarCamera.h"

@@ -4,7 +4,7 @@
 #include "mission/WeaponPickUp.h"
 
 #include "mission/GameManager.h"
-#include "mission/SpecialLevels.h"
+#include "mission/LevelIndices.h"
 #include "platform/physics/Collider.h"
 #include "ui/CoinStore.h"
 #include "ui/UIManager1.h"

@@ -9,7 +9,7 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "mission/GameManager.h"
 #include "mission/LevelObjectives.h"
-#include "mission/SpecialLevels.h"
+#include "mission/LevelIndices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"

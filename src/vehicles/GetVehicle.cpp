@@ -5,7 +5,7 @@
 #include "vehicles/GetVehicle.h"
 
 #include "mission/GameManager.h"
-#include "mission/SpecialLevels.h"
+#include "mission/LevelIndices.h"
 #include "platform/packages/car/CarController.h"
 #include "platform/packages/minimap/MiniMapMarker.h"
 #include "platform/physics/Collider.h"

@@ -4,7 +4,7 @@
 #include "vehicles/PlaneLandingSpot.h"
 
 #include "mission/GameManager.h"
-#include "mission/SpecialLevels.h"
+#include "mission/LevelIndices.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicles/PlaneController.h"

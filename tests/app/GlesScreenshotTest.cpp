@@ -21,6 +21,7 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include <stb/stb_image.h>
+#include "support/Display.h"
 #pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
@@ -54,8 +55,7 @@ Shot Take(const fs::path& dir, const std::string& name, const std::string& extra
 }
 
 TEST(GlesScreenshot, LevelZeroLooksTheSameAsOnDesktopGl) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
   const fs::path dir = fs::temp_directory_path() / ("gles-shot-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/render/Window.h"
 #include "platform/ui/PointerRouter.h"
+#include "support/Display.h"
 
 namespace combattest {
 namespace {
@@ -141,8 +142,7 @@ Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 // A hidden window for the tests that look at drawn pixels; empty, or why
 // there is none.
 std::string OpenHiddenWindow(Engine& engine, const char* title) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return "no display (run under scripts/with-display.sh)";
+  if (!testsupport::HaveDisplay()) return testsupport::kNoDisplay;
   WindowOptions o;
   o.title = title;
   o.hidden = true;

@@ -22,6 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "scene/CombineChildren.h"
+#include "support/Display.h"
 
 using namespace eng;
 using namespace game;
@@ -33,8 +34,7 @@ class CombineChildrenRender : public ::testing::Test {
   static void TearDownTestSuite() { Window::Close(); }
 
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
     WindowOptions o;
     o.title = "combine test";
     o.hidden = true;

@@ -20,6 +20,7 @@
 #include "platform/input/Lifecycle.h"
 #include "platform/render/Window.h"
 #include "platform/store/Store.h"
+#include "support/Display.h"
 
 using namespace eng;
 
@@ -33,8 +34,7 @@ class LifecycleTest : public ::testing::Test {
 
   void SetUp() override {
     Log::SetEcho(false);
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
     setenv("GAME_AUDIO", "silent", 1);
     Application::Reset();
     Lifecycle::Reset();

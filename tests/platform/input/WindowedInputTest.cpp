@@ -13,6 +13,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputBindings.h"
 #include "platform/render/Window.h"
+#include "support/Display.h"
 
 using namespace eng;
 
@@ -20,8 +21,7 @@ namespace {
 
 TEST(WindowedInputTest, ScriptAndCursorWorkWithAWindow) {
   Log::SetEcho(false);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
   Application::Reset();
   setenv("GAME_AUDIO", "silent", 1);
   Engine engine;

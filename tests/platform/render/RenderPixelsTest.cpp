@@ -20,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "RenderTestObjects.h"
+#include "support/Display.h"
 
 using namespace eng;
 
@@ -37,8 +38,7 @@ class RenderPixels : public ::testing::Test {
 
   void SetUp() override {
     Log::SetEcho(false);
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+    if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
     WindowOptions o;
     o.title = "render test";
     o.hidden = true;

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchStick.h"
+#include "support/Display.h"
 
 namespace eng {
 namespace {
@@ -32,8 +33,7 @@ GameObject& Box(Engine& e, Transform& parent, const char* name, float x, float y
 
 TEST(UIDraw, CanvasesDrawInHierarchyOrderAndSkipHiddenElements) {
   Log::SetEcho(false);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
   Engine engine;
   WindowOptions opt;
   opt.hidden = true;
@@ -72,8 +72,7 @@ TEST(UIDraw, CanvasesDrawInHierarchyOrderAndSkipHiddenElements) {
 // ink outside the rect, whichever way it is aligned.
 TEST(UIDraw, LongLabelWrapsInsideItsRect) {
   Log::SetEcho(false);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (run under scripts/with-display.sh)";
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kNoDisplay;
   Engine engine;
   WindowOptions opt;
   opt.hidden = true;
