@@ -1,12 +1,16 @@
-// The flat JSON tree, filled from the JSON library's event parser: the same
-// lexer and the same error messages as its document parser, without one
-// allocation per value. Dumping goes back through the library so text handed
-// on (custom fields, assets, messages) is byte for byte what it writes.
+// The flat JSON tree. A strict reader of our own fills it from well-formed
+// text; anything it does not take (a fault, or a rare form such as \u escapes
+// or integers beyond 64 bits) is read again by the JSON library's event
+// parser, so values and error messages are the library's. Dumping goes back
+// through the library so text handed on is byte for byte what it writes.
 #include "platform/scene/JsonTree.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -26,6 +30,22 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
  public:
   explicit JsonTreeBuilder(JsonTree& t) : t_(t) {}
   std::string error;
+
+  // The strict reader's way in: the same nodes as the library's events make.
+  using Num = decltype(JsonTree::Node::num);
+  void Scalar(JsonType type, Num num) { t_.nodes_[Add(type)].num = num; }
+  void Text(std::string_view v) {
+    const std::uint32_t off = Store(v);
+    JsonTree::Node& n = t_.nodes_[Add(JsonType::String)];
+    n.first = off;
+    n.count = static_cast<std::uint32_t>(v.size());
+  }
+  void Key(std::string_view k) {
+    keyOff_ = Store(k);
+    keyLen_ = static_cast<std::uint32_t>(k.size());
+  }
+  void Begin(bool object) { OpenContainer(object ? JsonType::Object : JsonType::Array); }
+  void End(bool object) { Close(object); }
 
   bool null() override { return Add(JsonType::Null) != kNone; }
   bool boolean(bool v) override {
@@ -77,7 +97,7 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
     error = what;
     return false;
   }
-  std::uint32_t Store(const std::string& s) {
+  std::uint32_t Store(std::string_view s) {
     const auto off = static_cast<std::uint32_t>(t_.chars_.size());
     t_.chars_ += s;
     return off;
@@ -141,23 +161,279 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
   std::uint32_t keyOff_ = 0, keyLen_ = 0;
 };
 
-bool JsonTree::Parse(const std::string& text, std::string& error) {
+namespace {
+
+// Reads the plain JSON that scene files are made of, strictly and without a
+// message: false means "not taken", and the library reads the text again.
+// What it takes it reads exactly as the library does (unsigned integers for
+// non-negative whole numbers, correctly rounded doubles, UTF-8 checked by the
+// same rules), only several times faster.
+class StrictReader {
+ public:
+  StrictReader(const std::string& text, JsonTreeBuilder& b, int maxDepth)
+      : p_(text.data()), end_(text.data() + text.size()), b_(b), maxDepth_(maxDepth) {}
+
+  bool Run() {
+    std::vector<bool> objects;  // the open containers, innermost last
+    SkipSpace();
+    for (;;) {
+      // A value is due.
+      if (p_ == end_) return false;
+      const char c = *p_;
+      if (c == '{' || c == '[') {
+        const bool object = c == '{';
+        if (static_cast<int>(objects.size()) >= maxDepth_) return false;
+        ++p_;
+        b_.Begin(object);
+        objects.push_back(object);
+        SkipSpace();
+        if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+          ++p_;
+          b_.End(object);
+          objects.pop_back();
+        } else {
+          if (object && !Member()) return false;
+          continue;
+        }
+      } else if (!Scalar()) {
+        return false;
+      }
+      // After a value: a comma, a close, or the end of the text.
+      for (;;) {
+        SkipSpace();
+        if (objects.empty()) return p_ == end_;
+        if (p_ == end_) return false;
+        const char d = *p_++;
+        const bool object = objects.back();
+        if (d == ',') {
+          SkipSpace();
+          if (object && !Member()) return false;
+          break;
+        }
+        if (d != (object ? '}' : ']')) return false;
+        b_.End(object);
+        objects.pop_back();
+      }
+    }
+  }
+
+ private:
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  // A member's name and its colon; the value follows.
+  bool Member() {
+    std::string_view k;
+    if (p_ == end_ || *p_ != '"' || !String(k)) return false;
+    b_.Key(k);
+    SkipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    SkipSpace();
+    return true;
+  }
+
+  bool Scalar() {
+    JsonTreeBuilder::Num num{};
+    switch (*p_) {
+      case '"': {
+        std::string_view v;
+        if (!String(v)) return false;
+        b_.Text(v);
+        return true;
+      }
+      case 't':
+        if (!Word("true")) return false;
+        num.b = true;
+        b_.Scalar(JsonType::Bool, num);
+        return true;
+      case 'f':
+        if (!Word("false")) return false;
+        num.b = false;
+        b_.Scalar(JsonType::Bool, num);
+        return true;
+      case 'n':
+        if (!Word("null")) return false;
+        b_.Scalar(JsonType::Null, num);
+        return true;
+      default: return Number();
+    }
+  }
+
+  bool Word(const char* w) {
+    const std::size_t n = std::strlen(w);
+    if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, w, n) != 0) return false;
+    p_ += n;
+    return true;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Number() {
+    const char* start = p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !Digit(*p_)) return false;
+    std::uint64_t whole = 0;
+    bool overflow = false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      for (; p_ != end_ && Digit(*p_); ++p_) {
+        const auto d = static_cast<std::uint64_t>(*p_ - '0');
+        if (whole > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+        whole = whole * 10 + d;
+      }
+    }
+    bool fraction = false;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+      fraction = true;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+      fraction = true;
+    }
+    JsonTreeBuilder::Num num{};
+    if (!fraction) {
+      // Beyond 64 bits the library reads a double: left to it.
+      if (overflow) return false;
+      if (!negative) {
+        num.u = whole;
+        b_.Scalar(JsonType::Uint, num);
+        return true;
+      }
+      constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+      if (whole > kMinMagnitude) return false;
+      num.i = whole == kMinMagnitude ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(whole);
+      b_.Scalar(JsonType::Int, num);
+      return true;
+    }
+    // Correctly rounded like the library's strtod; overflow and underflow
+    // are left to it (one is an error, the other a value it rounds itself).
+    double d = 0;
+    const auto r = std::from_chars(start, p_, d);
+    if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
+    num.d = d;
+    b_.Scalar(JsonType::Float, num);
+    return true;
+  }
+
+  // A string at p_ (on its opening quote). Text without escapes is viewed in
+  // place; escapes other than \uXXXX are decoded into scratch_.
+  bool String(std::string_view& out) {
+    ++p_;
+    const char* from = p_;
+    bool escaped = false;
+    for (;;) {
+      while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
+             static_cast<unsigned char>(*p_) < 0x80)
+        ++p_;
+      if (p_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') break;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (!escaped) scratch_.assign(from, p_);
+        else scratch_.append(from, p_);
+        escaped = true;
+        if (++p_ == end_) return false;
+        switch (*p_) {
+          case '"': scratch_ += '"'; break;
+          case '\\': scratch_ += '\\'; break;
+          case '/': scratch_ += '/'; break;
+          case 'b': scratch_ += '\b'; break;
+          case 'f': scratch_ += '\f'; break;
+          case 'n': scratch_ += '\n'; break;
+          case 'r': scratch_ += '\r'; break;
+          case 't': scratch_ += '\t'; break;
+          default: return false;  // \u and faults
+        }
+        from = ++p_;
+        continue;
+      }
+      if (!Utf8()) return false;
+    }
+    if (escaped) {
+      scratch_.append(from, p_);
+      out = scratch_;
+    } else {
+      out = std::string_view(from, static_cast<std::size_t>(p_ - from));
+    }
+    ++p_;
+    return true;
+  }
+
+  // One multi-byte UTF-8 sequence at p_, well formed as RFC 3629 has it.
+  bool Utf8() {
+    const auto at = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    const auto in = [](unsigned char v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+    const unsigned char c = at(0);
+    int more = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // the range of the first continuation byte
+    if (in(c, 0xC2, 0xDF)) more = 1;
+    else if (c == 0xE0) more = 2, lo = 0xA0;
+    else if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF)) more = 2;
+    else if (c == 0xED) more = 2, hi = 0x9F;
+    else if (c == 0xF0) more = 3, lo = 0x90;
+    else if (in(c, 0xF1, 0xF3)) more = 3;
+    else if (c == 0xF4) more = 3, hi = 0x8F;
+    else return false;
+    if (end_ - p_ <= more) return false;
+    if (!in(at(1), lo, hi)) return false;
+    for (int i = 2; i <= more; ++i)
+      if (!in(at(i), 0x80, 0xBF)) return false;
+    p_ += more + 1;
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+  JsonTreeBuilder& b_;
+  int maxDepth_;
+  std::string scratch_;
+};
+
+}  // namespace
+
+bool JsonTree::ParseStrict(const std::string& text, int maxDepth) {
+  Clear();
+  Reserve(text.size());
+  JsonTreeBuilder b(*this);
+  if (StrictReader(text, b, maxDepth).Run()) return true;
+  Clear();
+  return false;
+}
+
+void JsonTree::Clear() {
   nodes_.clear();
   kids_.clear();
   chars_.clear();
+}
+
+void JsonTree::Reserve(std::size_t textSize) {
   // Rough sizes for scene files, so the arrays grow a few times at most.
-  nodes_.reserve(text.size() / 12 + 4);
-  kids_.reserve(text.size() / 12 + 4);
-  chars_.reserve(text.size() / 3 + 16);
+  nodes_.reserve(textSize / 12 + 4);
+  kids_.reserve(textSize / 12 + 4);
+  chars_.reserve(textSize / 3 + 16);
+}
+
+bool JsonTree::Parse(const std::string& text, std::string& error) {
+  if (ParseStrict(text, std::numeric_limits<int>::max())) return true;
+  Reserve(text.size());
   JsonTreeBuilder b(*this);
   if (njson::sax_parse(text, &b) && b.error.empty()) return true;
   error = b.error.empty() ? std::string("malformed JSON") : b.error;
   // The library prefixes "[json.exception.parse_error.101] "; the rest reads well.
   const std::size_t close = error.find("] ");
   if (!error.empty() && error[0] == '[' && close != std::string::npos) error = error.substr(close + 2);
-  nodes_.clear();
-  kids_.clear();
-  chars_.clear();
+  Clear();
   return false;
 }
 

@@ -87,6 +87,10 @@ class JsonTree {
   // Parses `text` whole; on an error returns false with the JSON library's
   // message (without its "[json.exception...]" prefix) in `error`.
   bool Parse(const std::string& text, std::string& error);
+  // The fast half of Parse alone: true with the same tree for plain,
+  // well-formed text nested at most `maxDepth` containers deep; false (and
+  // an empty tree) for anything else, faults included, without a message.
+  bool ParseStrict(const std::string& text, int maxDepth);
   JsonValue root() const { return nodes_.empty() ? JsonValue() : JsonValue(this, 0); }
 
  private:
@@ -103,6 +107,8 @@ class JsonTree {
       double d;
     } num{};
   };
+  void Clear();
+  void Reserve(std::size_t textSize);
   std::string_view Chars(std::uint32_t off, std::uint32_t len) const { return {chars_.data() + off, len}; }
 
   std::vector<Node> nodes_;         // nodes_[0] is the root

@@ -229,16 +229,20 @@ void SceneParseJob::Impl::RunOne() {
     else errors.push_back(item.name + ": " + why);
     return;
   }
-  if (std::string deep = CheckJsonNesting(text, kMaxJsonNesting); !deep.empty()) {
-    errors.push_back(item.name + ": " + deep + " (objects nest at most " + std::to_string(kMaxChildDepth) +
-                     " levels of children, field values " + std::to_string(kMaxFieldNesting) + ")");
-    return;
-  }
   auto file = std::make_unique<ParsedScene::File>();
   file->name = item.name;
-  if (std::string why; !file->tree.Parse(text, why)) {
-    errors.push_back(item.name + ": malformed JSON: " + why);
-    return;
+  // Well-formed files within the nesting bound take the fast read alone; the
+  // rest go the long way, which finds the fault and words it.
+  if (!file->tree.ParseStrict(text, kMaxJsonNesting)) {
+    if (std::string deep = CheckJsonNesting(text, kMaxJsonNesting); !deep.empty()) {
+      errors.push_back(item.name + ": " + deep + " (objects nest at most " + std::to_string(kMaxChildDepth) +
+                       " levels of children, field values " + std::to_string(kMaxFieldNesting) + ")");
+      return;
+    }
+    if (std::string why; !file->tree.Parse(text, why)) {
+      errors.push_back(item.name + ": malformed JSON: " + why);
+      return;
+    }
   }
   file->doc = file->tree.root();
   if (!file->doc.is_object()) {
