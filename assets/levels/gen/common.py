@@ -24,7 +24,7 @@
 # Materials "TerrainGrass" (grass, sand on beaches), "TerrainDesert" (sand,
 # rock on slopes) and "TerrainMeadow" (grass, dirt on shoulders and pads)
 # paint the second image where the ground asks for it.
-import math
+import base64, math, struct
 
 def mesh(prim, **kw):
     d = {"primitive": prim}; d.update(kw); return d
@@ -213,6 +213,14 @@ def boarding_point(name, pos, component, size=(2.4, 3, 3.2), active=None, text=N
 
 
 # ---------- Ground: terrain, pads, roads, coasts, water ----------
+def _packed(values):
+    """A list of two-decimal numbers as the engine's packed text: "int16/100:"
+    and base64 of little-endian 16-bit hundredths, read back exactly."""
+    qs = [int(round(v * 100)) for v in values]
+    if any(q < -32768 or q > 32767 or q / 100 != v for q, v in zip(qs, values)):
+        return list(values)
+    return "int16/100:" + base64.b64encode(struct.pack("<%dh" % len(qs), *qs)).decode("ascii")
+
 def _num(v, digits=2):
     # Rounded, and whole numbers written without ".0", to keep level files small.
     v = round(v, digits)
@@ -445,9 +453,10 @@ class Ground:
     def objects(self):
         """The terrain (drawn and solid) and the road ribbons, ready for a level."""
         g = self._build()
-        shape = {"width": self.width, "depth": self.depth, "columns": g["cols"], "rows": g["rows"], "heights": g["heights"]}
+        shape = {"width": self.width, "depth": self.depth, "columns": g["cols"], "rows": g["rows"],
+                 "heights": _packed(g["heights"])}
         land = obj("Terrain", [g["x0"], 0, g["z0"]], comps=[
-            {"class": "MeshFilter", "fields": {"mesh": dict(primitive="terrain", blend=g["blend"], **shape)}},
+            {"class": "MeshFilter", "fields": {"mesh": dict(primitive="terrain", blend=_packed(g["blend"]), **shape)}},
             {"class": "MeshRenderer", "fields": {"materials": [self.material], "castShadows": False}},
             {"class": "TerrainCollider", "fields": shape}] + list(self.components))
         out = [land]

@@ -18,6 +18,7 @@
 #include "platform/render/TextureSynth.h"
 #include "platform/scene/AssetTreeLoaders.h"
 #include "platform/scene/JsonTree.h"
+#include "platform/scene/PackedNumbers.h"
 
 namespace eng {
 
@@ -112,6 +113,11 @@ bool ReadVec3(const json& obj, const char* key, Vector3& out, std::string& error
 bool ReadFloats(const json& obj, const char* key, std::vector<float>& out, std::string& error) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
+  if (it->is_string() && IsPackedNumbers(it->get_ref<const std::string&>())) {
+    if (UnpackNumbers(it->get_ref<const std::string&>(), out, error)) return true;
+    error = std::string("\"") + key + "\": " + error;
+    return false;
+  }
   if (!it->is_array()) {
     error = std::string("\"") + key + "\" must be a list of numbers";
     return false;
@@ -328,7 +334,14 @@ MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* 
         error = lists->error;
         return nullptr;
       }
-      m = MeshPrimitives::Terrain(width, depth, columns, rows, lists->heights, lists->blend);
+      // Most terrains in a scene belong to levels that are not playing:
+      // each is made when its object first wakes.
+      m = std::make_shared<Mesh>("terrain");
+      m->SetRecipe([width, depth, columns, rows, heights = lists->heights, blend = lists->blend](Mesh& out) {
+        std::string name = std::move(out.name);
+        out = std::move(*MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend));
+        out.name = std::move(name);
+      });
     } else {
       std::vector<float> heights, blend;
       if (!ReadFloats(obj, "heights", heights, error) || !ReadFloats(obj, "blend", blend, error)) return nullptr;
@@ -368,6 +381,11 @@ std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error)
 
 bool ReadTreeFloats(const JsonValue& list, const char* key, std::vector<float>& out, std::string& error) {
   if (!list.valid()) return true;
+  if (list.is_string() && IsPackedNumbers(list.get_string())) {
+    if (UnpackNumbers(list.get_string(), out, error)) return true;
+    error = std::string("\"") + key + "\": " + error;
+    return false;
+  }
   const std::string bad = std::string("\"") + key + "\" must be a list of numbers";
   if (!list.is_array()) {
     error = bad;

@@ -29,6 +29,15 @@ Mesh::Mesh(std::string meshName) : name(std::move(meshName)) {}
 
 void Mesh::MarkChanged() { version_.value = NextVersion(); }
 
+void Mesh::BuildPending() {
+  if (!recipe_) return;
+  const std::function<void(Mesh&)> recipe = std::move(recipe_);
+  recipe_ = nullptr;
+  recipe(*this);
+  recipe_ = nullptr;
+  MarkChanged();
+}
+
 int Mesh::TriangleCount(int submesh) const {
   if (submesh < 0 || submesh >= subMeshCount()) return 0;
   return static_cast<int>(submeshes[static_cast<size_t>(submesh)].size() / 3);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ class Mesh {
   // matches a stale cache entry.
   uint64_t version() const { return version_.value; }
 
+  // A mesh too heavy to make for an object that may never wake (a dormant
+  // level's terrain) is loaded empty with its recipe; MeshFilter runs it
+  // when its object first wakes, filling this mesh in place so every holder
+  // of the pointer sees the same geometry.
+  void SetRecipe(std::function<void(Mesh&)> recipe) { recipe_ = std::move(recipe); }
+  bool pending() const { return static_cast<bool>(recipe_); }
+  void BuildPending();
+
   // Attribute arrays all as long as positions and indices all in range.
   bool IsValid(std::string* why = nullptr) const;
 
@@ -75,6 +84,7 @@ class Mesh {
     Stamp& operator=(const Stamp&);
   };
   Stamp version_;
+  std::function<void(Mesh&)> recipe_;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -14,6 +14,9 @@ class MeshFilter : public Component {
  public:
   MeshPtr sharedMesh;  // scene field "mesh"
 
+  // Builds a mesh loaded as a recipe (see Mesh::SetRecipe).
+  void Awake() override;
+
   static void Reflect(ClassBuilder<MeshFilter>& b);
 };
 

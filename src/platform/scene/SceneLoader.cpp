@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AssetTreeLoaders.h"
+#include "platform/scene/PackedNumbers.h"
 #include "platform/scene/JsonTree.h"
 
 namespace fs = std::filesystem;
@@ -428,6 +429,15 @@ std::string ApplyValue(void* addr, bool isList, const json& v) {
 
 template <class T>
 std::string ApplyList(void* addr, const json& v) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (v.is_string() && IsPackedNumbers(v.get_string())) {
+      std::vector<float> tmp;
+      std::string e;
+      if (!UnpackNumbers(v.get_string(), tmp, e)) return e;
+      *static_cast<std::vector<float>*>(addr) = std::move(tmp);
+      return "";
+    }
+  }
   if (!v.is_array()) return "expected a list" + Got(v);
   std::vector<T> tmp(v.size());
   for (size_t i = 0; i < v.size(); ++i) {

@@ -231,6 +231,8 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
       R"({"primitive":"terrain","columns":2,"rows":2,"heights":{"a":1}})",
       R"({"primitive":"terrain","columns":1,"rows":2,"heights":[0,"x"]})",
       R"({"primitive":"terrain","colums":2,"heights":[0,"x"]})",
+      R"({"primitive":"terrain","width":8,"depth":6,"columns":3,"rows":2,"heights":"int16/100:AACWAMgALAGc/xkA"})",
+      R"({"primitive":"terrain","columns":2,"rows":2,"heights":"int16/100:AA"})",
       R"({"primitive":"box","size":[1,2,3]})",
   };
   for (const char* text : cases) {
@@ -243,6 +245,14 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
     EXPECT_EQ(treeError, textError);
     ASSERT_EQ(!got, !expected);
     if (!got) continue;
+    // A terrain read in place waits for its object to wake (MeshFilter::Awake),
+    // unless an equal one was made already.
+    if (got->pending()) {
+      EXPECT_NE(std::string(text).find("terrain"), std::string::npos);
+      EXPECT_TRUE(got->positions.empty());
+    }
+    got->BuildPending();
+    EXPECT_FALSE(got->pending());
     EXPECT_EQ(got->name, expected->name);
     EXPECT_EQ(got->submeshes, expected->submeshes);
     ASSERT_EQ(got->positions.size(), expected->positions.size());
@@ -255,8 +265,13 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
     ASSERT_TRUE(again.Parse(text, parseError));
     EXPECT_EQ((*fromTree)(again.root(), treeError), got);
   }
-  JsonTree a, b;
+  // Packed heights make the very terrain their decimals make.
   std::string error;
+  MeshPtr listed = LoadMeshJson(cases[0], error), packed = LoadMeshJson(cases[7], error);
+  ASSERT_TRUE(listed && packed) << error;
+  EXPECT_EQ(packed->positions, listed->positions);
+  EXPECT_EQ(packed->normals, listed->normals);
+  JsonTree a, b;
   ASSERT_TRUE(a.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3]})", error));
   ASSERT_TRUE(b.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,4]})", error));
   EXPECT_NE((*fromTree)(a.root(), error), (*fromTree)(b.root(), error));

@@ -1,0 +1,130 @@
+// Terrains as scene files hold them: heights and paint packed as text, read
+// back exactly as their decimals, refused whole when damaged, and the mesh of
+// a dormant level's terrain made only when that level first wakes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshPrimitives.h"
+#include "platform/scene/PackedNumbers.h"
+#include "platform/scene/SceneLoader.h"
+
+using namespace eng;
+
+namespace {
+
+std::string Base64(const std::string& bytes) {
+  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+std::string Pack(const std::vector<int>& hundredths) {
+  std::string bytes;
+  for (int q : hundredths) {
+    bytes += static_cast<char>(q & 0xFF);
+    bytes += static_cast<char>((q >> 8) & 0xFF);
+  }
+  return std::string(kPackedNumbersPrefix) + Base64(bytes);
+}
+
+// Every 16-bit value decodes to the float its two-decimal text parses to.
+TEST(PackedNumbers, EveryValueReadsAsItsDecimalText) {
+  std::vector<int> all;
+  for (int q = -32768; q <= 32767; ++q) all.push_back(q);
+  std::vector<float> got;
+  std::string error;
+  ASSERT_TRUE(UnpackNumbers(Pack(all), got, error)) << error;
+  ASSERT_EQ(got.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const int q = all[i];
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d.%02d", q < 0 ? "-" : "", std::abs(q) / 100, std::abs(q) % 100);
+    ASSERT_EQ(got[i], static_cast<float>(std::strtod(text, nullptr))) << text;
+  }
+}
+
+TEST(PackedNumbers, DamagedTextIsRefusedWithItsReason) {
+  const struct {
+    std::string text;
+    std::string error;  // "" when it reads
+    std::size_t count;
+  } cases[] = {
+      {"int16/100:", "", 0},
+      {Pack({1, -2, 3}), "", 3},
+      {Pack({1, 2}).substr(0, kPackedNumbersPrefix.size() + 3) + "=", "", 1},
+      {"int16/100:AA", "packed list cut off", 0},
+      {"int16/100:AAAAA", "packed list cut off", 0},
+      {"int16/100:AAAA!AAA", "packed list holds a character outside base64", 0},
+      {"1,2,3", "a packed list starts with \"int16/100:\"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<float> out{42.0f};
+    std::string error;
+    EXPECT_EQ(UnpackNumbers(c.text, out, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(out.size(), c.count);
+    } else {
+      EXPECT_EQ(out, std::vector<float>{42.0f}) << "a refused list leaves the old one";
+    }
+  }
+}
+
+std::string LevelScene(const std::string& heights) {
+  return R"({"objects": [{"name": "Level", "active": false, "children": [{"name": "Terrain", "components": [
+    {"class": "MeshFilter", "fields": {"mesh": {"primitive": "terrain", "width": 8, "depth": 4, "columns": 3,
+      "rows": 2, "heights": )" + heights + R"(, "blend": ")" + Pack({0, 50, 100, 0, 25, 100}) + R"("}}},
+    {"class": "TerrainCollider", "fields": {"width": 8, "depth": 4, "columns": 3, "rows": 2, "heights": )" +
+         heights + R"(}}]}]}]})";
+}
+
+TEST(PackedTerrain, ADormantTerrainIsMadeWhenItsLevelWakes) {
+  const std::vector<float> decimals = {0, 1.5f, -2.25f, 3, 0.01f, -327.68f};
+  const std::string packed = "\"" + Pack({0, 150, -225, 300, 1, -32768}) + "\"";
+  Engine engine;
+  SceneLoadResult r = LoadSceneText(engine, LevelScene(packed), "level.json", "");
+  ASSERT_TRUE(r.ok) << r.error;
+  GameObject* ground = engine.FindByPath("/Level/Terrain");
+  ASSERT_TRUE(ground);
+  EXPECT_EQ(ground->GetComponent<TerrainCollider>()->heights, decimals);
+  MeshPtr mesh = ground->GetComponent<MeshFilter>()->sharedMesh;
+  ASSERT_TRUE(mesh);
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(mesh->pending()) << "made while its level sleeps";
+  EXPECT_TRUE(mesh->positions.empty());
+
+  r.roots[0]->SetActive(true);
+  EXPECT_FALSE(mesh->pending());
+  EXPECT_EQ(ground->GetComponent<MeshFilter>()->sharedMesh, mesh) << "filled in place";
+  MeshPtr eager = MeshPrimitives::Terrain(8, 4, 3, 2, decimals, {0, 0.5f, 1, 0, 0.25f, 1});
+  EXPECT_EQ(mesh->positions, eager->positions);
+  EXPECT_EQ(mesh->normals, eager->normals);
+  EXPECT_EQ(mesh->colors, eager->colors);
+  EXPECT_EQ(mesh->submeshes, eager->submeshes);
+  EXPECT_EQ(mesh->name, "terrain");
+}
+
+TEST(PackedTerrain, DamagedPackedHeightsRefuseTheSceneWhole) {
+  Engine engine;
+  SceneLoadResult r = LoadSceneText(engine, LevelScene("\"int16/100:AA\""), "level.json", "");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("level.json: Level/Terrain: MeshFilter: field mesh: "), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("\"heights\": packed list cut off"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("TerrainCollider: field heights: packed list cut off"), std::string::npos) << r.error;
+  EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+}  // namespace
