@@ -32,6 +32,9 @@ struct Cache {
   std::map<std::string, MaterialPtr> shared;
   std::map<std::string, MaterialPtr> inlineMaterials;
   std::map<std::string, MeshPtr> meshes;
+  // Assets handed over parsed, by the exact key of their value.
+  std::map<std::string, MeshPtr> treeMeshes;
+  std::map<std::string, MaterialPtr> treeMaterials;
 };
 
 Cache& TheCache() {
@@ -412,7 +415,34 @@ void AppendBytes(std::string& key, const std::vector<float>& v) {
 // and the rest (a few sizes) goes through the text loader's rules; the cache
 // key is the rest's canonical text plus the lists' bytes, so equal terrains
 // still share one mesh without their numbers being printed.
+MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error);
+
+// Scene files name the same small meshes and materials many times over: a
+// value met before is found by its exact key, without printing it.
 std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
+  // A terrain keys on its sizes and decoded lists instead (see below).
+  if (const JsonValue p = v.find("primitive"); p.is_string() && p.get_string() == "terrain")
+    return LoadMeshTreeUncached(v, error);
+  Cache& c = TheCache();
+  std::string key;
+  v.AppendKey(key);
+  if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
+  MeshPtr m = LoadMeshTreeUncached(v, error);
+  if (m) c.treeMeshes.emplace(std::move(key), m);
+  return m;
+}
+
+std::shared_ptr<void> LoadMaterialTree(const JsonValue& v, std::string& error) {
+  Cache& c = TheCache();
+  std::string key;
+  v.AppendKey(key);
+  if (auto it = c.treeMaterials.find(key); it != c.treeMaterials.end()) return it->second;
+  MaterialPtr m = LoadMaterialJson(v.dump(), error);
+  if (m) c.treeMaterials.emplace(std::move(key), m);
+  return m;
+}
+
+MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error) {
   const JsonValue primitive = v.find("primitive");
   if (!v.is_object() || !primitive.is_string() || primitive.get_string() != "terrain")
     return LoadMeshJson(v.dump(), error);
@@ -440,6 +470,7 @@ const bool g_kindsRegistered [[maybe_unused]] = [] {
   AssetRegistry::AddKind(Material::kAssetKind, LoadMaterialAsset);
   AssetRegistry::AddKind(Mesh::kAssetKind, LoadMeshAsset);
   AssetTreeLoaders::Add(Mesh::kAssetKind, LoadMeshTree);
+  AssetTreeLoaders::Add(Material::kAssetKind, LoadMaterialTree);
   return true;
 }();
 

@@ -535,6 +535,45 @@ std::string JsonValue::dump() const {
   }
 }
 
+void JsonValue::AppendKey(std::string& out) const {
+  const JsonType t = type();
+  out += static_cast<char>(t);
+  auto length = [&](std::size_t n) {
+    const auto v = static_cast<std::uint32_t>(n);
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+  };
+  switch (t) {
+    case JsonType::Null: break;
+    case JsonType::Bool: out += get_bool() ? '1' : '0'; break;
+    case JsonType::Int:
+    case JsonType::Uint:
+    case JsonType::Float: {
+      const auto& num = tree_->nodes_[index_].num;
+      out.append(reinterpret_cast<const char*>(&num), sizeof num);
+      break;
+    }
+    case JsonType::String: {
+      const std::string_view s = get_string();
+      length(s.size());
+      out.append(s);
+      break;
+    }
+    case JsonType::Array:
+    case JsonType::Object: {
+      // Bounded by the nesting the callers checked, like dump().
+      length(size());
+      for (JsonValue item : *this) {
+        if (t == JsonType::Object) {
+          length(item.key().size());
+          out.append(item.key());
+        }
+        item.AppendKey(out);
+      }
+      break;
+    }
+  }
+}
+
 const void* JsonValue::id() const { return tree_ ? &tree_->nodes_[index_] : nullptr; }
 
 }  // namespace eng

@@ -57,6 +57,10 @@ class JsonValue {
 
   // Compact text of the value, exactly as the JSON library writes it.
   std::string dump() const;
+  // Appends an exact binary key of the value: equal values (of the same
+  // kinds of number) give equal keys, any difference a different one. Asset
+  // caches key on it instead of printing the value.
+  void AppendKey(std::string& out) const;
   // Identity of the value, stable as long as its tree lives.
   const void* id() const;
 

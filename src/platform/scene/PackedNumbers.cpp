@@ -1,19 +1,22 @@
 // Decoder of packed number lists; the level generator writes them.
 #include "platform/scene/PackedNumbers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace eng {
 
 namespace {
-int Sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// Base64 digit values, -1 for every other byte.
+struct Sextets {
+  signed char v[256];
+  constexpr Sextets() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = -1;
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(digits[i])] = static_cast<signed char>(i);
+  }
+};
+constexpr Sextets kSextets;
 }  // namespace
 
 bool IsPackedNumbers(std::string_view text) { return text.substr(0, kPackedNumbersPrefix.size()) == kPackedNumbersPrefix; }
@@ -32,30 +35,29 @@ bool UnpackNumbers(std::string_view text, std::vector<float>& out, std::string& 
     error = "packed list cut off";
     return false;
   }
-  std::vector<float> values;
-  values.reserve(bytes / 2);
-  std::uint32_t acc = 0;
-  int bits = 0;
-  int low = -1;  // the first byte of a value, while its second is due
-  for (char c : data) {
-    const int s = Sextet(c);
-    if (s < 0) {
+  std::string raw(bytes, '\0');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < data.size(); i += 4) {
+    const std::size_t n = std::min<std::size_t>(4, data.size() - i);
+    std::uint32_t group = 0;
+    int bad = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const int s = k < n ? kSextets.v[static_cast<unsigned char>(data[i + k])] : 0;
+      bad |= s;  // negative once any digit is not base64
+      group = (group << 6) | static_cast<std::uint32_t>(s & 63);
+    }
+    if (bad < 0) {
       error = "packed list holds a character outside base64";
       return false;
     }
-    acc = (acc << 6) | static_cast<std::uint32_t>(s);
-    bits += 6;
-    if (bits < 8) continue;
-    bits -= 8;
-    const int byte = static_cast<int>((acc >> bits) & 0xFF);
-    if (low < 0) {
-      low = byte;
-    } else {
-      const auto q = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (byte << 8)));
-      // Through double, as a decimal text would be read, then to float.
-      values.push_back(static_cast<float>(static_cast<double>(q) / 100.0));
-      low = -1;
-    }
+    for (std::size_t k = 0; k + 1 < n; ++k) raw[at++] = static_cast<char>((group >> (16 - 8 * k)) & 0xFF);
+  }
+  std::vector<float> values(bytes / 2);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto q = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                                        (static_cast<unsigned char>(raw[2 * i + 1]) << 8)));
+    // Through double, as a decimal text would be read, then to float.
+    values[i] = static_cast<float>(static_cast<double>(q) / 100.0);
   }
   out = std::move(values);
   return true;

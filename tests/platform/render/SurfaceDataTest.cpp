@@ -275,4 +275,21 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
   ASSERT_TRUE(a.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,3]})", error));
   ASSERT_TRUE(b.Parse(R"({"primitive":"terrain","columns":2,"rows":2,"heights":[0,1,2,4]})", error));
   EXPECT_NE((*fromTree)(a.root(), error), (*fromTree)(b.root(), error));
+
+  // Materials handed over parsed: equal ones shared, others apart, faults
+  // worded as the text loader words them.
+  const AssetTreeLoaders::Loader* materials = AssetTreeLoaders::Find(Material::kAssetKind);
+  ASSERT_TRUE(materials);
+  const char* inlineMaterial = R"({"color": [1, 0, 0], "name": "red"})";
+  JsonTree m1, m2, m3, bad;
+  ASSERT_TRUE(m1.Parse(inlineMaterial, error) && m2.Parse(inlineMaterial, error) &&
+              m3.Parse(R"({"color": [0, 1, 0]})", error) && bad.Parse("7", error));
+  auto red = (*materials)(m1.root(), error);
+  ASSERT_TRUE(red) << error;
+  EXPECT_EQ((*materials)(m2.root(), error), red);
+  EXPECT_NE((*materials)(m3.root(), error), red);
+  std::string treeError, textError;
+  EXPECT_FALSE((*materials)(bad.root(), treeError));
+  EXPECT_FALSE(LoadMaterialJson("7", textError));
+  EXPECT_EQ(treeError, textError);
 }

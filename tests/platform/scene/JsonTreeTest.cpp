@@ -103,6 +103,36 @@ TEST(JsonTree, TheFastReaderDeclinesFaultsAndDepth) {
   EXPECT_FALSE(t.ParseStrict("{\"a\": {\"b\": {\"c\": {}}}}", 3));
 }
 
+// Asset caches share what keys equal: member order aside, nothing may merge.
+TEST(JsonTree, KeysAreEqualExactlyForEqualValues) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {R"({"a": 1, "b": [2, "x"]})", R"({"b": [2, "x"], "a": 1})", true},
+      {R"({"a": 1, "a": 2})", R"({"a": 2})", true},
+      {R"({"a": "bc"})", R"({"ab": "c"})", false},
+      {R"(["ab"])", R"(["a", "b"])", false},
+      {R"([[1], 2])", R"([[1, 2]])", false},
+      {"1", "1.0", false},
+      {"0.0", "-0.0", false},
+      {"0.1", "0.10000000000000002", false},
+      {"null", "false", false},
+      {"{}", "[]", false},
+      {R"("")", "[]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    JsonTree a, b;
+    std::string error, ka, kb;
+    ASSERT_TRUE(a.Parse(c.a, error) && b.Parse(c.b, error)) << error;
+    a.root().AppendKey(ka);
+    b.root().AppendKey(kb);
+    EXPECT_EQ(ka == kb, c.same);
+  }
+}
+
 TEST(JsonTree, EveryShippedFileIsTakenByTheFastReader) {
   const std::filesystem::path root = AssetsDir();
   int files = 0;
