@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -332,9 +333,7 @@ class StrictReader {
     const char* from = p_;
     bool escaped = false;
     for (;;) {
-      while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
-             static_cast<unsigned char>(*p_) < 0x80)
-        ++p_;
+      SkipPlain();
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') break;
@@ -368,6 +367,25 @@ class StrictReader {
     }
     ++p_;
     return true;
+  }
+
+  // Past printable ASCII other than '"' and '\\', eight bytes at a time:
+  // long strings (packed terrains) are most of a level file.
+  void SkipPlain() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    while (end_ - p_ >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p_, sizeof v);
+      const std::uint64_t quote = v ^ (kOnes * '"'), slash = v ^ (kOnes * '\\');
+      // A byte's high bit survives where it is zero (quote, slash) or below 0x20;
+      // bytes at 0x80 and over are caught by their own high bit.
+      const std::uint64_t special = ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | ((v - kOnes * 0x20) & ~v) | v;
+      if (special & kHighs) break;
+      p_ += 8;
+    }
+    while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
+           static_cast<unsigned char>(*p_) < 0x80)
+      ++p_;
   }
 
   // One multi-byte UTF-8 sequence at p_, well formed as RFC 3629 has it.
