@@ -11,6 +11,8 @@ void MeshCollider::Awake() {
   if (!sharedMesh) {
     if (Ref<MeshFilter> mf = GetComponent<MeshFilter>()) sharedMesh = mf->sharedMesh;
   }
+  // A mesh read from a scene file is made when it is first needed.
+  if (sharedMesh && sharedMesh->pending()) sharedMesh->BuildPending();
   Collider::Awake();
 }
 

@@ -242,13 +242,16 @@ struct TerrainLists {
   std::string error;
 };
 
-MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists = nullptr);
+// With `checkOnly`, every check runs but the simple primitives and parts are
+// not made: an empty mesh named as the made one would be stands in.
+MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists = nullptr,
+                       bool checkOnly = false);
 
 // {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
 // "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
 // placed in one mesh, each painted with its vertex colour. Characters are
 // built so: one draw per bone however many pieces dress it.
-MeshPtr PartsFromObject(const json& obj, std::string& error) {
+MeshPtr PartsFromObject(const json& obj, std::string& error, bool checkOnly) {
   auto list = obj.find("parts");
   if (list == obj.end() || !list->is_array() || list->empty() || list->size() > 256) {
     error = "\"parts\" must be a list of 1 to 256 primitives";
@@ -272,24 +275,26 @@ MeshPtr PartsFromObject(const json& obj, std::string& error) {
       return fail(why);
     if (auto it = part.find("color"); it != part.end() && !ReadColor(*it, color, why)) return fail(why);
     if (shape.value("primitive", "") == "parts") return fail("parts do not nest");
-    MeshPtr m = MeshFromObject(shape, why);
+    MeshPtr m = MeshFromObject(shape, why, nullptr, checkOnly);
     if (!m) return fail(why);
+    if (checkOnly) continue;
     m->colors.assign(m->positions.size(), color);
     pieces.push_back({m, 0, Matrix4x4::TRS(pos, Quaternion::Euler(euler), scale)});
   }
+  if (checkOnly) return std::make_shared<Mesh>();
   MeshPtr m = MeshCombine::Combine(pieces, true);
   m->RecalculateBounds();
   return m;
 }
 
-MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists) {
+MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists, bool checkOnly) {
   if (!obj.is_object() || !obj.contains("primitive") || !obj["primitive"].is_string()) {
     error = "a mesh is an object with \"primitive\"";
     return nullptr;
   }
   if (obj["primitive"] == "parts") {
     if (!CheckKeys(obj, {"primitive", "parts", "name"}, error)) return nullptr;
-    MeshPtr m = PartsFromObject(obj, error);
+    MeshPtr m = PartsFromObject(obj, error, checkOnly);
     if (m) m->name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "parts";
     return m;
   }
@@ -323,7 +328,10 @@ MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* 
       !inRange(sides, 3, 256, "sides") || !inRange(columns, 2, 2049, "columns") || !inRange(rows, 2, 2049, "rows"))
     return nullptr;
   MeshPtr m;
-  if (p == "box") m = MeshPrimitives::Box(size);
+  const bool simple = p == "box" || p == "sphere" || p == "capsule" || p == "cylinder" || p == "cone" ||
+                      p == "plane" || p == "torus" || p == "ramp";
+  if (checkOnly && simple) m = std::make_shared<Mesh>();
+  else if (p == "box") m = MeshPrimitives::Box(size);
   else if (p == "sphere") m = MeshPrimitives::Sphere(radius, segments);
   else if (p == "capsule") m = MeshPrimitives::Capsule(radius, height, segments);
   else if (p == "cylinder") m = MeshPrimitives::Cylinder(radius, height, segments);
@@ -442,10 +450,29 @@ std::shared_ptr<void> LoadMaterialTree(const JsonValue& v, std::string& error) {
   return m;
 }
 
+// A small mesh read from a scene file is checked now and made when the
+// first object showing it wakes (most belong to levels that are not playing).
+// Roads are made at once: their checks and their making are one.
+MeshPtr LoadMeshTreeDeferred(const JsonValue& v, std::string& error) {
+  json obj = json::parse(v.dump(), nullptr, false);
+  if (obj.is_discarded()) {
+    error = "mesh is not valid JSON";
+    return nullptr;
+  }
+  MeshPtr m = MeshFromObject(obj, error, nullptr, true);
+  if (!m || !m->positions.empty()) return m;
+  m->SetRecipe([obj = std::move(obj)](Mesh& out) {
+    std::string why;
+    // Checked when it was read: making it cannot fail now.
+    if (MeshPtr made = MeshFromObject(obj, why)) out = std::move(*made);
+  });
+  return m;
+}
+
 MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error) {
   const JsonValue primitive = v.find("primitive");
   if (!v.is_object() || !primitive.is_string() || primitive.get_string() != "terrain")
-    return LoadMeshJson(v.dump(), error);
+    return LoadMeshTreeDeferred(v, error);
   json rest = json::object();
   TerrainLists lists;
   for (JsonValue member : v) {

@@ -234,6 +234,11 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
       R"({"primitive":"terrain","width":8,"depth":6,"columns":3,"rows":2,"heights":"int16/100:AACWAMgALAGc/xkA"})",
       R"({"primitive":"terrain","columns":2,"rows":2,"heights":"int16/100:AA"})",
       R"({"primitive":"box","size":[1,2,3]})",
+      R"({"primitive":"box","size":[1,2]})",
+      R"({"primitive":"parts","name":"man","parts":[{"primitive":"sphere","radius":0.2,"position":[0,1,0]},
+          {"primitive":"capsule","color":[1,0,0]}]})",
+      R"({"primitive":"parts","parts":[{"primitive":"sphere"},{"primitive":"cube"}]})",
+      R"({"primitive":"strip","points":[[0,0,0],[0,0,10]],"width":4,"markings":"road"})",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -245,10 +250,10 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
     EXPECT_EQ(treeError, textError);
     ASSERT_EQ(!got, !expected);
     if (!got) continue;
-    // A terrain read in place waits for its object to wake (MeshFilter::Awake),
-    // unless an equal one was made already.
+    // A mesh read in place waits for its object to wake (MeshFilter::Awake),
+    // unless an equal one was made already; a road is made at once.
     if (got->pending()) {
-      EXPECT_NE(std::string(text).find("terrain"), std::string::npos);
+      EXPECT_EQ(std::string(text).find("strip"), std::string::npos);
       EXPECT_TRUE(got->positions.empty());
     }
     got->BuildPending();

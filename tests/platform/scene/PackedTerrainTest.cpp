@@ -1,6 +1,6 @@
 // Terrains as scene files hold them: heights and paint packed as text, read
-// back exactly as their decimals, refused whole when damaged, and the mesh of
-// a dormant level's terrain made only when that level first wakes.
+// back exactly as their decimals, refused whole when damaged, and the meshes
+// of a dormant level (terrain and props) made only when that level first wakes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
@@ -115,6 +116,31 @@ TEST(PackedTerrain, ADormantTerrainIsMadeWhenItsLevelWakes) {
   EXPECT_EQ(mesh->colors, eager->colors);
   EXPECT_EQ(mesh->submeshes, eager->submeshes);
   EXPECT_EQ(mesh->name, "terrain");
+}
+
+// A collider that takes its mesh from the filter beside it, or names its own,
+// is handed the made mesh whichever of the two wakes first.
+TEST(PackedTerrain, ADormantPropsMeshesAreMadeBeforeTheirCollidersNeedThem) {
+  Engine engine;
+  SceneLoadResult r = LoadSceneText(engine, R"({"objects": [{"name": "Level", "active": false, "children": [
+    {"name": "Crate", "components": [{"class": "MeshCollider"},
+      {"class": "MeshFilter", "fields": {"mesh": {"primitive": "box", "size": [1, 2, 3]}}}]},
+    {"name": "Wall", "components": [{"class": "MeshCollider", "fields": {"mesh": {"primitive": "box", "size": [4, 2, 1]}}}]}
+  ]}]})", "props.json", "");
+  ASSERT_TRUE(r.ok) << r.error;
+  MeshPtr crate = engine.FindByPath("/Level/Crate")->GetComponent<MeshFilter>()->sharedMesh;
+  MeshPtr wall = engine.FindByPath("/Level/Wall")->GetComponent<MeshCollider>()->sharedMesh;
+  ASSERT_TRUE(crate && wall);
+  EXPECT_TRUE(crate->pending() && wall->pending());
+  r.roots[0]->SetActive(true);
+  EXPECT_EQ(engine.FindByPath("/Level/Crate")->GetComponent<MeshCollider>()->sharedMesh, crate);
+  for (const MeshPtr& m : {crate, wall}) {
+    EXPECT_FALSE(m->pending());
+    EXPECT_EQ(m->positions.size(), 24u);
+    EXPECT_EQ(m->name, "box");
+  }
+  EXPECT_EQ(crate->bounds.size(), Vector3(1, 2, 3));
+  EXPECT_EQ(wall->bounds.size(), Vector3(4, 2, 1));
 }
 
 TEST(PackedTerrain, DamagedPackedHeightsRefuseTheSceneWhole) {
