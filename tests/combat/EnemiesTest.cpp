@@ -3,6 +3,9 @@
 // gunner's squared-distance range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "combat/CombatWorld.h"
 
 namespace combattest {
@@ -100,6 +103,47 @@ TEST(SoldierAim, VehiclesAndOutOfRangePlayersAreNotEngaged) {
     const auto shots = ShotTimes(w, 1.0);
     EXPECT_EQ(!shots.empty(), c.engaged);
     EXPECT_EQ(e.enemy_Anim->GetBool("PlayerInRange"), c.engaged);
+  }
+}
+
+// The player's capsule just inside or just outside the sphere, upright,
+// widened by its scale, or lying across the line to the soldier: the soldier
+// engages exactly when the physics query finds the capsule, also within the
+// last hundredth of a metre.
+TEST(SoldierAim, DetectionAgreesWithThePhysicsQueryAtTheEdge) {
+  const struct {
+    const char* what;
+    Vector3 euler, scale;
+    float offset, rad;  // nearest point of the capsule's core off the line, capsule radius
+    float gap;          // surface to sphere, negative inside
+  } cases[] = {
+      {"upright, inside", {0, 0, 0}, {1, 1, 1}, 0.3f, 0.3f, -0.02f},
+      {"upright, barely inside", {0, 0, 0}, {1, 1, 1}, 0.3f, 0.3f, -0.004f},
+      {"upright, barely outside", {0, 0, 0}, {1, 1, 1}, 0.3f, 0.3f, 0.004f},
+      {"upright, outside", {0, 0, 0}, {1, 1, 1}, 0.3f, 0.3f, 0.02f},
+      {"widened, inside", {0, 0, 0}, {2, 1, 2}, 0.6f, 0.6f, -0.02f},
+      {"widened, outside", {0, 0, 0}, {2, 1, 2}, 0.6f, 0.6f, 0.02f},
+      {"lying, inside", {0, 0, 90}, {1, 1, 1}, 0.3f, 0.3f, -0.02f},
+      {"lying, outside", {0, 0, 90}, {1, 1, 1}, 0.3f, 0.3f, 0.02f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CombatWorld w;
+    w.RunFor(1.2);
+    EnemyController& e = w.Soldier({0, 0, 0});
+    const float reach = e.radius + c.rad + c.gap;
+    const Vector3 at(0, 0, std::sqrt(reach * reach - c.offset * c.offset));
+    Transform& t = w.character->transform();
+    t.SetPosition(at);
+    t.SetEulerAngles(c.euler);
+    t.SetLocalScale(c.scale);
+    w.Step();
+    ASSERT_LT(Vector3::Distance(t.position(), at), 1e-5f) << "the player must hold still";
+    const auto found = Physics::OverlapSphere(e.transform().position(), e.radius);
+    const bool queried = std::find(found.begin(), found.end(), w.character->GetComponent<CapsuleCollider>().get()) !=
+                         found.end();
+    EXPECT_EQ(queried, c.gap < 0) << "the case sits on the side it names";
+    EXPECT_EQ(e.enemy_Anim->GetBool("PlayerInRange"), queried);
   }
 }
 
