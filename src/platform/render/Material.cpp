@@ -22,6 +22,9 @@
 
 namespace eng {
 
+// The library's value of a parsed scene value (JsonTree.cpp).
+nlohmann::json ToLibrary(const JsonValue& v);
+
 namespace {
 
 using nlohmann::json;
@@ -454,11 +457,7 @@ std::shared_ptr<void> LoadMaterialTree(const JsonValue& v, std::string& error) {
 // first object showing it wakes (most belong to levels that are not playing).
 // Roads are made at once: their checks and their making are one.
 MeshPtr LoadMeshTreeDeferred(const JsonValue& v, std::string& error) {
-  json obj = json::parse(v.dump(), nullptr, false);
-  if (obj.is_discarded()) {
-    error = "mesh is not valid JSON";
-    return nullptr;
-  }
+  json obj = ToLibrary(v);
   MeshPtr m = MeshFromObject(obj, error, nullptr, true);
   if (!m || !m->positions.empty()) return m;
   m->SetRecipe([obj = std::move(obj)](Mesh& out) {
@@ -477,7 +476,7 @@ MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error) {
   TerrainLists lists;
   for (JsonValue member : v) {
     if (member.key() != "heights" && member.key() != "blend")
-      rest[std::string(member.key())] = json::parse(member.dump());
+      rest[std::string(member.key())] = ToLibrary(member);
   }
   if (ReadTreeFloats(v.find("heights"), "heights", lists.heights, lists.error))
     ReadTreeFloats(v.find("blend"), "blend", lists.blend, lists.error);

@@ -518,9 +518,10 @@ std::string_view JsonValue::get_string() const {
   return tree_->Chars(n.first, n.count);
 }
 
-namespace {
 // Callers bound the nesting of what they dump (scene files are checked
-// before parsing), so this recursion stays shallow.
+// before parsing), so this recursion stays shallow. Not in the header, which
+// names no library type: the asset loaders of platform/ declare it where they
+// read a value with the library's own reader.
 njson ToLibrary(const JsonValue& v) {
   switch (v.type()) {
     case JsonType::Null: return nullptr;
@@ -542,7 +543,6 @@ njson ToLibrary(const JsonValue& v) {
   }
   return nullptr;
 }
-}  // namespace
 
 std::string JsonValue::dump() const {
   switch (type()) {
