@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -69,6 +70,20 @@ bool HoldsProgress(const eng::Store& store) {
   return false;
 }
 
+bool g_exitWithoutFreeing = false;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int sig) { g_stopSignal = sig; }
@@ -84,6 +99,8 @@ void CatchStopSignals() {
 }
 
 }  // namespace
+
+void ExitWithoutFreeing(bool enabled) { g_exitWithoutFreeing = enabled; }
 
 int Main(int argc, char** argv) {
   AppOptions options;
@@ -277,6 +294,10 @@ int RunGame(const AppOptions& opt) {
   }
   if (code == 0 && !opt.screenshot.empty() && !eng::Window::SaveScreenshot(opt.screenshot)) code = 1;
   recorder.Finish();
+  if (g_exitWithoutFreeing && !kSanitized && opt.headless && !eng::JavaHost::InsideJvm()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }
 

@@ -18,6 +18,12 @@ inline constexpr int kExitCareerStopped = 4;
 // when a career ended on a lost level.
 int RunGame(const AppOptions& options);
 
+// Set by the executable's main: a headless run then ends the process right
+// after its last save and output instead of freeing the world piece by piece
+// (the system takes it back at once). Builds with AddressSanitizer still free
+// everything, so leak checks see it; a Java host's run always returns.
+void ExitWithoutFreeing(bool enabled);
+
 // The whole program: the command line, then the run. The executable's main
 // and a Java host's NativeGame.run both come here.
 int Main(int argc, char** argv);
