@@ -20,19 +20,31 @@ class Collider;
 struct Collision;
 struct ClassInfo;
 
+namespace detail {
+// Every registered class by its index; a component keeps the two-byte index
+// rather than a pointer so the base stays within 48 bytes.
+inline constexpr std::size_t kMaxClasses = 4096;
+extern const ClassInfo* classTable[kMaxClasses];
+}  // namespace detail
+
 class Component : public Object {
  public:
   ~Component() override;
 
-  // Components come from pools of equal-sized slots, so the components of
-  // one class, made one after another, lie one after another in memory and
-  // a frame's calls over them walk it in order.
+  // Components come from pools of equal-sized slots, one pool per class (the
+  // placement form names the class), so the components of one class, made
+  // one after another, lie one after another in memory and a frame's calls
+  // over them walk it in order. The plain form pools by size.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const ClassInfo& info);
   static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, const ClassInfo& info) noexcept;
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;
-  const ClassInfo& classInfo() const { return *class_; }
+  const ClassInfo& classInfo() const { return *detail::classTable[classIndex_]; }
+  // Position of its class in the registry; 0 before it is attached.
+  std::uint16_t classIndex() const { return classIndex_; }
   const std::string& className() const;
   const std::string& tag() const;
   bool CompareTag(const std::string& t) const;
@@ -87,11 +99,11 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
-  // Laid out to fill the base's tail and end within 56 bytes, so the first
-  // fields of a small derived class share the first cache line.
+  // Laid out to fill the base's tail and end within 48 bytes, so a class
+  // with two words of its own fills one 64-byte slot and one cache line.
   std::int32_t invokeHead_ = -1;  // first of this component's pending delayed calls
   GameObject* object_ = nullptr;
-  const ClassInfo* class_ = nullptr;
+  std::uint16_t classIndex_ = 0;  // 0: none
   bool enabled_ : 1 = true;
   bool live_ : 1 = false;
   bool awoken_ : 1 = false;

@@ -75,10 +75,10 @@ GameObject& Engine::NewObject(const std::string& name, bool isTemplate, Transfor
   GameObject& go = *owned;
   objects_.emplace(&go, std::move(owned));
   static const ClassInfo* transformInfo = ClassRegistry::Find(std::type_index(typeid(Transform)));
-  auto t = std::make_unique<Transform>();
+  std::unique_ptr<Transform> t(new (*transformInfo) Transform());
   Transform* tp = t.get();
   tp->object_ = &go;
-  tp->class_ = transformInfo;
+  tp->classIndex_ = transformInfo->index;
   go.transform_ = tp;
   go.components_.push_back(std::move(t));
   if (parent) {
@@ -116,7 +116,7 @@ GameObject* Engine::FindTemplate(const std::string& name) const {
 Component& Engine::AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ClassInfo& info) {
   Component& ref = *c;
   ref.object_ = &go;
-  ref.class_ = &info;
+  ref.classIndex_ = info.index;
   go.components_.push_back(std::move(c));
   if (!go.asleep_ && go.activeInHierarchy_) RefreshLive(ref);
   return ref;
@@ -332,9 +332,9 @@ void Engine::SpansOf(const std::vector<Component*>& list, ClassInfo::HookRun Cla
                      std::vector<HookSpan>& out) {
   out.clear();
   for (std::uint32_t i = 0; i < list.size(); ++i) {
-    const ClassInfo* info = list[i]->class_;
-    if (!out.empty() && list[out.back().begin]->class_ == info) out.back().end = i + 1;
-    else out.push_back({info->*which, i, i + 1});
+    const std::uint16_t cls = list[i]->classIndex_;
+    if (!out.empty() && list[out.back().begin]->classIndex_ == cls) out.back().end = i + 1;
+    else out.push_back({list[i]->classInfo().*which, i, i + 1});
   }
 }
 
@@ -364,8 +364,8 @@ GameObject& Engine::CopyTree(const GameObject& src, Transform* parent,
   map[src.transform_] = go.transform_;
   for (const auto& c : src.components_) {
     if (c.get() == src.transform_ || c->destroyed_) continue;
-    const ClassInfo& info = *c->class_;
-    Component& copy = AttachComponent(go, info.create(), info);
+    const ClassInfo& info = c->classInfo();
+    Component& copy = AttachComponent(go, info.create(info), info);
     copy.enabled_ = c->enabled_;
     for (const auto& f : info.fields)
       if (f.copy) f.copy(copy, *c);
@@ -391,7 +391,7 @@ Ref<GameObject> Engine::Instantiate(const GameObject& original, const Vector3& p
   for (const auto& [from, to] : map) {
     auto* copy = dynamic_cast<Component*>(to);
     if (!copy || copy == &copy->gameObject().transform()) continue;
-    for (const auto& f : copy->class_->fields) {
+    for (const auto& f : copy->classInfo().fields) {
       if (f.type != FieldType::Ref || !f.address) continue;
       void* field = f.address(*copy);
       size_t n = f.refCount(field);

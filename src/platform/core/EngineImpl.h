@@ -52,7 +52,7 @@ std::vector<Ref<T>> Engine::FindObjectsOfType(bool includeInactive) const {
   ForEachObject([&](GameObject& go) {
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (const auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.emplace_back(t);
+      if (auto* t = detail::As<T>(c.get()); t && c->alive()) out.emplace_back(t);
   });
   return out;
 }
@@ -61,7 +61,7 @@ template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   const ClassInfo* info = ClassRegistry::Find(std::type_index(typeid(T)));
   if (!info) throw std::logic_error("component class " + TypeName(typeid(T)) + " is not registered");
-  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  std::unique_ptr<T> c(new (*info) T(std::forward<Args>(args)...));
   T& ref = *c;
   engine_->AttachComponent(*this, std::move(c), *info);
   return ref;
@@ -200,19 +200,25 @@ namespace detail {
 enum class Hook { Update, FixedUpdate, LateUpdate };
 template <class T, Hook H>
 void RunHook(Component* const* items, std::size_t n, const bool& dirty, const char* call) {
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = items[i];
-    if (dirty && !(c->isLive() && c->hasStarted())) continue;
-    T& t = static_cast<T&>(*c);
+  // One guarded region for the whole stretch: a call that throws is
+  // reported and the loop resumes with the next component, as if each
+  // call had its own guard, without a handler set up per call.
+  std::size_t i = 0;
+  while (i < n) {
     try {
-      // Qualified calls: the class is known exactly, so no virtual dispatch.
-      if constexpr (H == Hook::Update) t.T::Update();
-      else if constexpr (H == Hook::FixedUpdate) t.T::FixedUpdate();
-      else t.T::LateUpdate();
+      for (; i < n; ++i) {
+        Component* c = items[i];
+        if (dirty && !(c->isLive() && c->hasStarted())) continue;
+        T& t = static_cast<T&>(*c);
+        // Qualified calls: the class is known exactly, so no virtual dispatch.
+        if constexpr (H == Hook::Update) t.T::Update();
+        else if constexpr (H == Hook::FixedUpdate) t.T::FixedUpdate();
+        else t.T::LateUpdate();
+      }
     } catch (const MissingReference& e) {
-      Engine::ReportError(c, call, e.what(), true);
+      Engine::ReportError(items[i++], call, e.what(), true);
     } catch (const std::exception& e) {
-      Engine::ReportError(c, call, e.what(), false);
+      Engine::ReportError(items[i++], call, e.what(), false);
     }
   }
 }
@@ -227,7 +233,7 @@ bool RegisterComponent(const char* name, int executionOrder, bool internal = fal
   info.executionOrder = executionOrder;
   info.type = std::type_index(typeid(T));
   info.internal = internal;
-  info.create = [] { return std::unique_ptr<Component>(new T()); };
+  info.create = [](const ClassInfo& self) { return std::unique_ptr<Component>(new (self) T()); };
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;

@@ -26,7 +26,7 @@ void GameObject::SetActive(bool active) { engine_->SetActive(*this, active); }
 Component& GameObject::AddComponent(const std::string& className) {
   const ClassInfo* info = ClassRegistry::Find(className);
   if (!info) throw std::invalid_argument("unknown component class " + className);
-  return engine_->AttachComponent(*this, info->create(), *info);
+  return engine_->AttachComponent(*this, info->create(*info), *info);
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {

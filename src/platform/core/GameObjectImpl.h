@@ -2,16 +2,34 @@
 // class declarations stay readable. Included from GameObject.h only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace eng {
 
 namespace detail {
+// `c` as a T, or null. Which classes are a T is learnt once per class, so
+// look-ups on every frame cost a table read instead of a walk of the type
+// hierarchy.
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
+    static std::int8_t known[kMaxClasses] = {};  // 0 not yet asked, 1 a T, -1 not
+    const std::uint16_t i = c->classIndex();
+    if (i == 0) return dynamic_cast<T*>(c);
+    if (known[i] == 0) known[i] = dynamic_cast<T*>(c) ? 1 : -1;
+    return known[i] > 0 ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 template <class T>
 T* FirstOf(const GameObject& go) {
   for (const auto& c : go.components()) {
     if (!c->alive()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = As<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -29,7 +47,7 @@ void AllInChildren(const GameObject& go, bool includeInactive, std::vector<Ref<T
   if (!includeInactive && !go.activeInHierarchy() && !go.isTemplate()) return;
   for (const auto& c : go.components()) {
     if (!c->alive()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+    if (auto* t = As<T>(c.get())) out.emplace_back(t);
   }
   for (Transform* child : go.transform().children()) AllInChildren<T>(child->gameObject(), includeInactive, out);
 }
@@ -49,7 +67,7 @@ std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> out;
   for (const auto& c : components_) {
     if (!c->alive()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+    if (auto* t = detail::As<T>(c.get())) out.emplace_back(t);
   }
   return out;
 }

@@ -41,11 +41,19 @@ std::map<std::string, AssetRegistry::Loader>& Kinds() {
 }
 }  // namespace
 
+namespace detail {
+const ClassInfo* classTable[kMaxClasses] = {};
+}  // namespace detail
+
 ClassInfo& ClassRegistry::Add(ClassInfo info) {
   auto& r = Classes();
   auto owned = std::make_unique<ClassInfo>(std::move(info));
   ClassInfo* p = owned.get();
   if (r.byName.count(p->name)) throw std::logic_error("component class " + p->name + " registered twice");
+  const std::size_t index = r.byName.size() + 1;
+  if (index >= detail::kMaxClasses) throw std::logic_error("too many component classes at " + p->name);
+  p->index = static_cast<std::uint16_t>(index);
+  detail::classTable[index] = p;
   r.byType[p->type] = p;
   r.byNameHashed[p->name] = p;
   r.byName[p->name] = std::move(owned);

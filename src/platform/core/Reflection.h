@@ -57,8 +57,9 @@ struct OpInfo {
 struct ClassInfo {
   std::string name;
   int executionOrder = 0;
+  std::uint16_t index = 0;  // position in detail::classTable, from 1
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const ClassInfo&)> create;
   std::function<bool(const Component*)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;

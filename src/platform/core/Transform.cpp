@@ -43,15 +43,24 @@ void Transform::UpdateWorld() const {
   dirty_ = false;
 }
 
+// Setting the value a transform already has changes nothing: no dirtiness
+// down its tree and no new stamp, so nothing downstream (world caches,
+// physics sync) redoes work for it.
 void Transform::SetLocalPosition(const Vector3& p) {
+  if (p == localPosition_) return;
   localPosition_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = q.normalized();
+  // The stored rotation handed back is left as it is, not normalised again.
+  if (q == localRotation_) return;
+  const Quaternion n = q.normalized();
+  if (n == localRotation_) return;
+  localRotation_ = n;
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+  if (s == localScale_) return;
   localScale_ = s;
   MarkDirty();
 }
@@ -73,17 +82,19 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return matrix_;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  MarkDirty();
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 void Transform::SetRotation(const Quaternion& q) {
-  localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-  MarkDirty();
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
+// Both at once mark the tree dirty once.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-  SetPosition(p);
-  SetRotation(q);
+  const Vector3 pos = parent_ ? parent_->InverseTransformPoint(p) : p;
+  const Quaternion local = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+  const Quaternion rot = local == localRotation_ ? local : local.normalized();
+  if (pos == localPosition_ && rot == localRotation_) return;
+  localPosition_ = pos;
+  localRotation_ = rot;
+  MarkDirty();
 }
 
 Transform& Transform::root() {

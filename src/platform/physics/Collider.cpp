@@ -22,7 +22,7 @@ Collider::Collider() = default;
 Rigidbody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent()) {
     for (const auto& c : t->gameObject().components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isLive()) return rb;
+      if (auto* rb = detail::As<Rigidbody>(c.get()); rb && rb->isLive()) return rb;
   }
   return nullptr;
 }

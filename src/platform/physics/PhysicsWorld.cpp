@@ -372,7 +372,7 @@ struct PhysicsWorld::Impl {
   BodyRec* WantedOwner(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
       for (const auto& comp : t->gameObject().components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->proxy_) return RecOf(*rb);
+        if (auto* rb = detail::As<Rigidbody>(comp.get()); rb && rb->proxy_) return RecOf(*rb);
     }
     return nullptr;
   }
@@ -659,9 +659,13 @@ struct PhysicsWorld::Impl {
     b.activeBefore = body.isActive();
   }
 
-  void SyncOwnObject(ColRec& r, bool anyMoved) {
-    Collider& c = *r.col;
+  void SyncOwnObject(ColRec& r, bool stepping, bool anyMoved) {
     Transform& t = *r.tf;
+    // Before a query only a moved transform matters to a collider of its own;
+    // changed fields are taken up by the next step's sync, as they would be
+    // with nothing moved.
+    if (!stepping && !(anyMoved && t.changeStamp() != r.stamp)) return;
+    Collider& c = *r.col;
     btCollisionObject& obj = *r.object;
     if (obj.getFriction() != c.friction) obj.setFriction(c.friction);
     if (obj.getRestitution() != c.bounciness) obj.setRestitution(c.bounciness);
@@ -690,7 +694,7 @@ struct PhysicsWorld::Impl {
     const bool anyMoved = syncedStamp != Transform::anyChangeStamp();
     for (auto& b : bodies) SyncBody(*b, stepping, anyMoved);
     for (auto& r : colliders)
-      if (r->object) SyncOwnObject(*r, anyMoved);
+      if (r->object) SyncOwnObject(*r, stepping, anyMoved);
     FreeRetired();
     syncedStamp = Transform::anyChangeStamp();
   }
@@ -747,7 +751,10 @@ struct PhysicsWorld::Impl {
       Transform& t = *b.tf;
       const btTransform& frame = body.getWorldTransform();
       Quaternion rot = FromBt(frame.getRotation()).normalized();
-      Vector3 pos = FromBt(frame.getOrigin()) - rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+      Vector3 pos = FromBt(frame.getOrigin());
+      // The usual body has its centre of mass at its origin: no offset to
+      // take off, and no need to bring the transform's world scale up to date.
+      if (!(rb.centerOfMass == Vector3())) pos -= rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
       t.SetPositionAndRotation(pos, rot);
       b.stamp = t.changeStamp();
       for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();

@@ -3,6 +3,7 @@
 // the missing-reference rule. Each fixture records what the engine called.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ class Meddler : public Component {
   Ref<Meddler> disableNext;  // stops a later one of the same class mid-pass
   bool spawn = false;        // adds a fresh Meddler mid-pass
   bool fail = false;         // throws MissingReference
+  bool raise = false;        // throws some other error
   Ref<GameObject> unset;
   void Update() override {
     Record(*this, "Update");
@@ -102,6 +104,7 @@ class Meddler : public Component {
       gameObject().engine().CreateObject("Late").AddComponent<Meddler>();
     }
     if (fail) unset->SetActive(false);
+    if (raise) throw std::runtime_error("broken");
   }
   static void Reflect(ClassBuilder<Meddler>&) {}
 };
@@ -151,6 +154,90 @@ TEST_F(EngineTest, PerFrameCallsKeepOrderAcrossClassesAndSeeChangesWithinThePass
   c.fail = false;
   Frames(1);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"E.Update", "A.Update", "B.Update", "C.Update", "Late.Update"}));
+}
+
+TEST_F(EngineTest, CallsThatThrowInOneRunOfAClassStopOnlyThemselves) {
+  // Five of one class in a row: the first, a middle and the last throw.
+  std::vector<Meddler*> m;
+  for (int i = 0; i < 5; ++i) m.push_back(&engine.CreateObject("M" + std::to_string(i)).AddComponent<Meddler>());
+  Frames(1);
+  m[0]->fail = true;
+  m[2]->raise = true;
+  m[3]->fail = true;
+  m[4]->fail = true;
+  g_calls.clear();
+  Frames(2);
+  const std::vector<std::string> pass{"M0.Update", "M1.Update", "M2.Update", "M3.Update", "M4.Update"};
+  std::vector<std::string> twice = pass;
+  twice.insert(twice.end(), pass.begin(), pass.end());
+  EXPECT_EQ(g_calls, twice);
+  for (const char* name : {"M0", "M3", "M4"})
+    EXPECT_EQ(Log::Count(std::string("Meddler on '") + name + "' Update: missing reference"), 2) << name;
+  EXPECT_EQ(Log::Count("Meddler on 'M2' Update: error: broken"), 2);
+  EXPECT_EQ(Log::Count("Meddler on 'M1'"), 0);
+}
+
+TEST_F(EngineTest, ReusedComponentMemoryKeepsCreationOrderAndIdentity) {
+  Recorder& first = engine.CreateObject("first").AddComponent<Recorder>();
+  GameObject& gone = engine.CreateObject("gone");
+  Ref<Recorder> old = gone.AddComponent<Recorder>();
+  engine.CreateObject("last").AddComponent<Recorder>();
+  Frames(1);
+  Destroy(gone);
+  Frames(1);
+  // The newcomer may sit where the removed one was; it still runs after the
+  // older ones, and the old handle stays empty.
+  Ref<Recorder> fresh = engine.CreateObject("fresh").AddComponent<Recorder>();
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(fresh);
+  Frames(1);
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"first.Update", "last.Update", "fresh.Update"}));
+  EXPECT_EQ(&first.gameObject().GetComponent<Recorder>()->gameObject(), &first.gameObject());
+}
+
+TEST_F(EngineTest, LookUpsByClassFindDerivedClassesAndLearnNoMistakes) {
+  GameObject& plain = engine.CreateObject("plain");
+  plain.AddComponent<Recorder>();
+  GameObject& early = engine.CreateObject("early");
+  early.AddComponent<Linked>();
+  EarlyRecorder& er = early.AddComponent<EarlyRecorder>();
+  for (int round = 0; round < 2; ++round) {  // the second round answers from what the first learnt
+    EXPECT_EQ(early.GetComponent<Recorder>().get(), &er) << round;
+    EXPECT_FALSE(plain.GetComponent<EarlyRecorder>()) << round;
+    EXPECT_FALSE(plain.GetComponent<Linked>()) << round;
+    EXPECT_EQ(early.GetComponents<Recorder>().size(), 1u) << round;
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u) << round;
+  }
+  plain.AddComponent<EarlyRecorder>();
+  EXPECT_TRUE(plain.GetComponent<EarlyRecorder>());
+  EXPECT_TRUE(plain.GetComponent<Component>());
+}
+
+TEST(TransformChanges, SettingTheSameValueLeavesTheTreeAloneAndAChangeReachesChildren) {
+  Engine engine;
+  GameObject& parent = engine.CreateObject("parent");
+  GameObject& child = engine.CreateObject("child", &parent.transform());
+  Transform& p = parent.transform();
+  Transform& c = child.transform();
+  p.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 90, 0));
+  c.SetLocalPosition({0, 0, 1});
+  EXPECT_NEAR(c.position().x, 2, 1e-5f);
+  EXPECT_NEAR(c.position().z, 3, 1e-5f);
+  const auto parentStamp = p.changeStamp(), childStamp = c.changeStamp(), any = Transform::anyChangeStamp();
+  p.SetPosition(p.position());
+  p.SetRotation(p.rotation());
+  p.SetPositionAndRotation(p.position(), p.rotation());
+  p.SetLocalScale(p.localScale());
+  c.SetLocalPosition(c.localPosition());
+  EXPECT_EQ(p.changeStamp(), parentStamp);
+  EXPECT_EQ(c.changeStamp(), childStamp);
+  EXPECT_EQ(Transform::anyChangeStamp(), any);
+  p.SetPositionAndRotation({5, 0, 0}, Quaternion::identity());
+  EXPECT_NE(c.changeStamp(), childStamp);
+  EXPECT_NEAR(c.position().x, 5, 1e-5f);
+  EXPECT_NEAR(c.position().z, 1, 1e-5f);
 }
 
 TEST_F(EngineTest, DormantObjectsWakeOnFirstActivationOnly) {
