@@ -819,9 +819,12 @@ struct PhysicsWorld::Impl {
     return hit;
   }
 
+  std::vector<std::pair<WheelCollider*, BodyRec*>> activeWheels;  // reused each step
+
   void StepWheels(float dt) {
     for (auto& b : bodies) b->wheels = 0;
-    std::vector<std::pair<WheelCollider*, BodyRec*>> active;
+    auto& active = activeWheels;
+    active.clear();
     for (WheelCollider* w : wheels) {
       Rigidbody* rb = w->attachedRigidbody();
       BodyRec* b = rb ? RecOf(*rb) : nullptr;
@@ -1311,9 +1314,16 @@ bool PhysicsWorld::BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot,
   if (!b) return false;
   const btRigidBody& body = *b->body;
   const btTransform& frame = body.getWorldTransform();
-  Quaternion q = FromBt(frame.getRotation()).normalized();
+  // The rotation is worked out of the body's matrix only when it is asked
+  // for or needed to place an off-centre centre of mass.
+  const bool offCentre = !(rb.centerOfMass == Vector3());
+  Quaternion q;
+  if (rot || (pos && offCentre)) q = FromBt(frame.getRotation()).normalized();
   if (rot) *rot = q;
-  if (pos) *pos = FromBt(frame.getOrigin()) - q * Vector3::Scale(rb.transform().lossyScale(), rb.centerOfMass);
+  if (pos) {
+    *pos = FromBt(frame.getOrigin());
+    if (offCentre) *pos -= q * Vector3::Scale(rb.transform().lossyScale(), rb.centerOfMass);
+  }
   if (vel) *vel = FromBt(body.getLinearVelocity());
   if (angVel) *angVel = FromBt(body.getAngularVelocity());
   return true;

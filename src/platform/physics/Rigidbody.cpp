@@ -113,6 +113,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
+  if (centerOfMass == Vector3()) return position();
   return position() + rotation() * Vector3::Scale(transform().lossyScale(), centerOfMass);
 }
 

@@ -526,6 +526,40 @@ TEST_F(PhysicsTest, MovingTransformsMovesBodiesAndColliders) {
   EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ResizedColliderIsSeenByQueriesAfterTheNextStep) {
+  Engine e;
+  GameObject& wall = Box(e, "Wall", {0, 0, 5}, {4, 4, 1});
+  Steps(e, 1);
+  wall.GetComponent<BoxCollider>()->size = {4, 4, 3};
+  Steps(e, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+  wall.transform().SetPosition({0, 0, 9});  // a move is seen at once
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, FallingBodyKeepsTransformAndCentreOfMassTogether) {
+  for (Vector3 com : {Vector3(), Vector3(0, -0.3f, 0.2f)}) {
+    Engine e;
+    GameObject& go = e.CreateObject("Block");
+    go.transform().SetPosition({0, 100, 0});
+    go.AddComponent<BoxCollider>();
+    Rigidbody& rb = Body(go);
+    rb.centerOfMass = com;
+    rb.constraints = 112;  // no tumbling: the drop is the same whatever the centre
+    RunFor(e, 1.0);
+    const Vector3 p = go.transform().position();
+    EXPECT_NEAR(100.0f - p.y, 4.905f, 4.905f * 0.02f) << com.z;
+    EXPECT_NEAR(p.x, 0, 1e-4f) << com.z;
+    EXPECT_NEAR(p.z, 0, 1e-4f) << com.z;
+    EXPECT_LT(Vector3::Distance(rb.position(), p), 1e-4f) << com.z;
+    EXPECT_LT(Vector3::Distance(rb.worldCenterOfMass(), p + com), 1e-4f) << com.z;
+    EXPECT_NEAR(rb.GetPointVelocity(p).y, -9.81f, 0.2f) << com.z;
+  }
+}
+
 TEST_F(PhysicsTest, DeactivatedBodyLeavesWorldAndReturnsWhereTransformIs) {
   Engine e;
   Ground(e);
