@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -14,12 +15,14 @@ namespace eng {
 
 namespace {
 
-// Slots of one size, carved from aligned blocks that are kept for reuse;
-// freed slots go on their pool's list and are handed out again first. A
-// block starts with the pool it belongs to, so a slot finds its way home
-// from its address alone. The engine runs on one thread. Sanitised builds
-// take every component from the heap, so a component used after its removal
-// is still caught there.
+// Slots of one size, carved from aligned blocks that are kept for reuse. A
+// block starts with a header naming its pool and marking its free slots, so
+// a slot finds its way home from its address alone. The lowest free slot of
+// the earliest block is handed out first, so components made one after
+// another lie in ascending order even where removed ones left holes (after a
+// scene switch, say), and a frame's walk over them stays in order. The
+// engine runs on one thread. Sanitised builds take every component from the
+// heap, so a component used after its removal is still caught there.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
 #else
@@ -28,16 +31,23 @@ constexpr bool kPooled = true;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestPooled = 1024;
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr std::size_t kBlockHeader = 64;  // keeps slots of 64 bytes on cache lines
+constexpr std::size_t kWords = kBlockBytes / kGrain / 64;
+
+struct Pool;
+struct BlockHeader {
+  Pool* pool;
+  std::uint32_t index;       // in the pool's list of blocks
+  std::uint32_t freeCount;
+  std::uint32_t firstWord;   // no free slot below this word of the bitmap
+  std::uint64_t free[kWords];  // bit set: slot free
+};
+// Whole cache lines, so slots of 64 bytes sit on cache lines.
+constexpr std::size_t kBlockHeader = (sizeof(BlockHeader) + 63) / 64 * 64;
 
 struct Pool {
-  struct FreeSlot {
-    FreeSlot* next;
-  };
   std::size_t slot = 0;
-  FreeSlot* free = nullptr;
-  char* cursor = nullptr;
-  char* end = nullptr;
+  std::size_t firstBlock = 0;  // no block below this one has a free slot
+  std::vector<BlockHeader*> blocks;
 };
 
 std::size_t SlotSize(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
@@ -86,29 +96,41 @@ char* NewBlock() {
   return block;
 }
 
+BlockHeader* AddBlock(Pool& pool) {
+  auto* h = new (NewBlock()) BlockHeader();
+  const std::size_t slots = (kBlockBytes - kBlockHeader) / pool.slot;
+  h->pool = &pool;
+  h->index = static_cast<std::uint32_t>(pool.blocks.size());
+  h->freeCount = static_cast<std::uint32_t>(slots);
+  h->firstWord = 0;
+  for (std::size_t i = 0; i < slots; ++i) h->free[i / 64] |= std::uint64_t{1} << (i % 64);
+  pool.blocks.push_back(h);
+  return h;
+}
+
 void* Take(Pool& pool) {
-  if (pool.free) {
-    void* p = pool.free;
-    pool.free = pool.free->next;
-    return p;
-  }
-  if (pool.cursor == nullptr || pool.cursor + pool.slot > pool.end) {
-    char* block = NewBlock();
-    *reinterpret_cast<Pool**>(block) = &pool;
-    pool.cursor = block + kBlockHeader;
-    pool.end = block + kBlockBytes;
-  }
-  void* p = pool.cursor;
-  pool.cursor += pool.slot;
-  return p;
+  BlockHeader* h = nullptr;
+  for (std::size_t b = pool.firstBlock; b < pool.blocks.size() && !h; ++b)
+    if (pool.blocks[b]->freeCount > 0) h = pool.blocks[b];
+  if (!h) h = AddBlock(pool);
+  pool.firstBlock = h->index;
+  std::size_t w = h->firstWord;
+  while (h->free[w] == 0) ++w;
+  h->firstWord = static_cast<std::uint32_t>(w);
+  const int bit = __builtin_ctzll(h->free[w]);
+  h->free[w] &= h->free[w] - 1;
+  --h->freeCount;
+  return reinterpret_cast<char*>(h) + kBlockHeader + (w * 64 + static_cast<std::size_t>(bit)) * pool.slot;
 }
 
 void Give(void* p) {
-  auto block = reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kBlockBytes} - 1);
-  Pool& pool = **reinterpret_cast<Pool**>(block);
-  auto* f = static_cast<Pool::FreeSlot*>(p);
-  f->next = pool.free;
-  pool.free = f;
+  auto* h = reinterpret_cast<BlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kBlockBytes} - 1));
+  Pool& pool = *h->pool;
+  const std::size_t i = static_cast<std::size_t>(static_cast<char*>(p) - reinterpret_cast<char*>(h) - kBlockHeader) / pool.slot;
+  h->free[i / 64] |= std::uint64_t{1} << (i % 64);
+  ++h->freeCount;
+  h->firstWord = std::min(h->firstWord, static_cast<std::uint32_t>(i / 64));
+  pool.firstBlock = std::min<std::size_t>(pool.firstBlock, h->index);
 }
 
 }  // namespace
