@@ -29,8 +29,9 @@ TEST(SlotPool, HandsOutAscendingAlignedSlotsAcrossBlocks) {
   std::vector<void*> slots = TakeMany(pool, perBlock + 10);
   for (size_t i = 0; i < slots.size(); ++i) {
     EXPECT_EQ(Addr(slots[i]) % 64, 0u) << i;
-    if (i > 0 && Addr(slots[i]) / SlotPool::kBlockBytes == Addr(slots[i - 1]) / SlotPool::kBlockBytes)
+    if (i > 0 && Addr(slots[i]) / SlotPool::kBlockBytes == Addr(slots[i - 1]) / SlotPool::kBlockBytes) {
       EXPECT_EQ(Addr(slots[i]) - Addr(slots[i - 1]), 64u) << i;
+    }
   }
   std::vector<void*> sorted = slots;
   std::sort(sorted.begin(), sorted.end());
