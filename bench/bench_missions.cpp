@@ -84,7 +84,8 @@ BENCHMARK(BM_BotLevel0Headless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Windowed 1280x720: the bot plays level 0 while every frame's wall time is
 // taken after loading. Argument 0 switches the scenery batching off before it
-// starts, for the comparison. Skipped without a display.
+// starts, for the comparison. Skipped without a display. The goals are for
+// Mesa's software renderer (the virtual display) at this size.
 void BM_WindowedLevel0Frames(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under scripts/with-display.sh)");
@@ -139,6 +140,8 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   state.counters["max_frame_ms"] = sorted.back();
   state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
   state.counters["max_draw_calls"] = drawCalls;
+  state.counters["goal_median_frame_ms"] = 7;
+  state.counters["goal_p99_frame_ms"] = 12;
 }
 BENCHMARK(BM_WindowedLevel0Frames)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(0);
 
