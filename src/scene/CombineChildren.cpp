@@ -18,6 +18,12 @@ namespace game {
 
 using namespace eng;
 
+namespace {
+// Merged scenery is kept in cells this wide (metres) so the renderer still
+// culls what is out of view and draws near cells first.
+constexpr float kCellSize = 30.0f;
+}  // namespace
+
 void CombineChildren::Start() {
   std::vector<Ref<MeshFilter>> filters = gameObject().GetComponentsInChildren<MeshFilter>();
   const Matrix4x4 toLocal = transform().worldToLocalMatrix();
@@ -52,7 +58,7 @@ void CombineChildren::Start() {
       if (!filter) filter = &gameObject().AddComponent<MeshFilter>();
       Ref<MeshRenderer> renderer = GetComponent<MeshRenderer>();
       if (!renderer) renderer = &gameObject().AddComponent<MeshRenderer>();
-      filter->sharedMesh = MeshCombine::Combine(entries, generateTriangleStrips);
+      filter->sharedMesh = MeshCombine::Combine(entries, generateTriangleStrips, kCellSize);
       // One slot: the merged mesh's submeshes all draw with this material.
       renderer->sharedMaterials = {material};
       renderer->SetEnabled(true);
@@ -64,7 +70,7 @@ void CombineChildren::Start() {
       MeshFilter& filter = child.AddComponent<MeshFilter>();
       MeshRenderer& renderer = child.AddComponent<MeshRenderer>();
       renderer.sharedMaterials = {material};
-      filter.sharedMesh = MeshCombine::Combine(entries, generateTriangleStrips);
+      filter.sharedMesh = MeshCombine::Combine(entries, generateTriangleStrips, kCellSize);
     }
   }
 }

@@ -3,7 +3,11 @@
 // new mesh in one local space.
 #include "platform/render/MeshCombine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace eng::MeshCombine {
 
@@ -31,7 +35,36 @@ struct NormalMatrix {
 };
 }  // namespace
 
-MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes) {
+namespace {
+bool Usable(const CombineInstance& ci) {
+  return ci.mesh && ci.subMeshIndex >= 0 && ci.subMeshIndex < ci.mesh->subMeshCount();
+}
+
+// The submesh each instance goes to when merging by cells, or empty when all
+// fall in one cell.
+std::vector<size_t> CellSlots(const std::vector<CombineInstance>& instances, float cellSize) {
+  std::vector<Vector3> centres(instances.size());
+  float minX = INFINITY, minZ = INFINITY;
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!Usable(instances[i])) continue;
+    centres[i] = instances[i].transform.MultiplyPoint3x4(instances[i].mesh->bounds.center());
+    minX = std::min(minX, centres[i].x);
+    minZ = std::min(minZ, centres[i].z);
+  }
+  std::map<std::pair<long, long>, size_t> cells;
+  std::vector<size_t> slots(instances.size(), 0);
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!Usable(instances[i])) continue;
+    const std::pair<long, long> cell{std::lround(std::floor((centres[i].x - minX) / cellSize)),
+                                     std::lround(std::floor((centres[i].z - minZ) / cellSize))};
+    slots[i] = cells.emplace(cell, cells.size()).first->second;
+  }
+  if (cells.size() <= 1) return {};
+  return slots;
+}
+}  // namespace
+
+MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes, float cellSize) {
   auto out = std::make_shared<Mesh>("Combined Mesh");
   bool anyNormals = false, anyTangents = false, anyUv = false, anyUv2 = false, anyColors = false;
   for (const auto& ci : instances) {
@@ -42,11 +75,18 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     anyUv2 |= !ci.mesh->uv2.empty();
     anyColors |= !ci.mesh->colors.empty();
   }
-  if (mergeSubMeshes) out->submeshes.emplace_back();
+  const std::vector<size_t> cellOf =
+      mergeSubMeshes && cellSize > 0 ? CellSlots(instances, cellSize) : std::vector<size_t>{};
+  if (mergeSubMeshes) {
+    size_t cells = 1;
+    for (size_t c : cellOf) cells = std::max(cells, c + 1);
+    out->submeshes.resize(cells);
+  }
 
   std::unordered_map<uint32_t, uint32_t> remap;
-  for (const auto& ci : instances) {
-    if (!ci.mesh || ci.subMeshIndex < 0 || ci.subMeshIndex >= ci.mesh->subMeshCount()) continue;
+  for (size_t n = 0; n < instances.size(); ++n) {
+    const CombineInstance& ci = instances[n];
+    if (!Usable(ci)) continue;
     const Mesh& src = *ci.mesh;
     const auto& srcIndices = src.submeshes[static_cast<size_t>(ci.subMeshIndex)];
     const NormalMatrix nm(ci.transform);
@@ -55,7 +95,7 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     // two corners keeps them facing outward.
     const bool flip = nm.det < 0;
     if (!mergeSubMeshes) out->submeshes.emplace_back();
-    auto& dst = out->submeshes.back();
+    auto& dst = mergeSubMeshes ? out->submeshes[cellOf.empty() ? 0 : cellOf[n]] : out->submeshes.back();
     remap.clear();
     auto vertex = [&](uint32_t s) -> uint32_t {
       auto [it, fresh] = remap.emplace(s, static_cast<uint32_t>(out->positions.size()));
@@ -87,6 +127,16 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     }
   }
   out->RecalculateBounds();
+  if (!cellOf.empty())
+    for (const auto& sub : out->submeshes) {
+      Bounds b{Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY)};
+      for (uint32_t i : sub) {
+        b.min = Vector3::Min(b.min, out->positions[i]);
+        b.max = Vector3::Max(b.max, out->positions[i]);
+      }
+      if (sub.empty()) b = Bounds{};
+      out->submeshBounds.push_back(b);
+    }
   out->MarkChanged();
   return out;
 }

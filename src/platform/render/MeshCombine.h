@@ -23,7 +23,12 @@ namespace MeshCombine {
 // instance, in order. Instances with no mesh or a bad submesh index are
 // skipped. Missing attributes of one source are filled with defaults when
 // another source has them.
-MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes = true);
+// cellSize > 0 with mergeSubMeshes: the instances are grouped by the square
+// cell (on x-z, from the lowest instance centre) their centre falls in, one
+// submesh per cell in order of first use, each with its bounds
+// (Mesh::submeshBounds), so the parts out of view are still culled. All in
+// one cell gives the single submesh as without cells.
+MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes = true, float cellSize = 0);
 }  // namespace MeshCombine
 
 }  // namespace eng

@@ -65,12 +65,12 @@ struct GpuMesh {
 // them once when it is linked (absent ones stay -1, which GL ignores), so a
 // draw sets uniforms by slot without a look-up by name.
 enum Uni : int {
-  uModel, uViewProj, uNormalMat, uLightVP, uObjScale, uMacro, uColor, uColor2, uPatternScale, uEmission,
+  uViewProj, uLightVP, uMacro, uColor, uColor2, uPatternScale, uEmission,
   uTexScale, uSpecular, uTex, uTex2, uTime, uLightDir, uLightColor, uAmbient, uSkyColor, uFogColor, uFog,
   uCamPos, uShadowTexel, uShadowMap, uViewRotProj, uClouds, uCloudTex, kUniCount
 };
 constexpr const char* kUniNames[kUniCount] = {
-    "uModel", "uViewProj", "uNormalMat", "uLightVP", "uObjScale", "uMacro", "uColor", "uColor2", "uPatternScale",
+    "uViewProj", "uLightVP", "uMacro", "uColor", "uColor2", "uPatternScale",
     "uEmission", "uTexScale", "uSpecular", "uTex", "uTex2", "uTime", "uLightDir", "uLightColor", "uAmbient",
     "uSkyColor", "uFogColor", "uFog", "uCamPos", "uShadowTexel", "uShadowMap", "uViewRotProj", "uClouds",
     "uCloudTex"};
@@ -92,10 +92,12 @@ struct Device {
   std::unordered_map<int, Program> lit;  // by LitKey::Packed
   GLuint shadowTex = 0, shadowFbo = 0;
   GLuint dynVao = 0, dynVbo = 0, skyVao = 0, skyVbo = 0, skyEbo = 0;
+  GLuint instVbo = 0;  // this frame's per-instance matrices, for every draw
   GLsizei skyIndexCount = 0;
   std::unordered_map<std::string, GLuint> textures;  // by TextureSynth name
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::uint64_t frame = 0;
+  std::uint64_t uploads = 0;  // vertex arrays made; a fresh one may reuse a freed name
 };
 
 Device& D() {
@@ -108,11 +110,16 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec3 iScale;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
-uniform vec3 uObjScale;
 #if TEXMODE == 2
 uniform sampler2D uMacro;
 #endif
@@ -123,20 +130,20 @@ out vec4 vLight;
 out vec3 vPat;
 out vec3 vPatN;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = normalize(uNormalMat * aNormal);
+  vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
   vColor = aColor;
 #if TEXMODE == 2
   // Terrain: a slow swell of light and dark over tens of metres, so the
   // repeats of its images do not show from afar; per vertex, as it is slow.
-  vColor.rgb *= 0.82 + 0.36 * textureLod(uMacro, aPos.xz * uObjScale.xz * 0.011, 0.0).a;
+  vColor.rgb *= 0.82 + 0.36 * textureLod(uMacro, aPos.xz * iScale.xz * 0.011, 0.0).a;
 #endif
   // Offsetting along the normal keeps lit faces from shadowing themselves.
   vLight = uLightVP * vec4(w.xyz + vNormal * 0.06, 1.0);
   // Patterns live in object space scaled to metres, so they stay put on
   // moving objects; nudged inward so a face on a cell boundary is stable.
-  vPat = (aPos - aNormal * 0.001) * uObjScale;
+  vPat = (aPos - aNormal * 0.001) * iScale;
   vPatN = aNormal;
   gl_Position = uViewProj * w;
 }
@@ -286,9 +293,12 @@ LitKey KeyFor(const Material& m, bool shadows, bool fog) {
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
 uniform mat4 uLightVP;
-void main() { gl_Position = uLightVP * (uModel * vec4(aPos, 1.0)); }
+void main() { gl_Position = uLightVP * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
 )";
 
 const char* kDepthFragment = R"(
@@ -403,6 +413,27 @@ std::vector<float> SkyDome(std::vector<uint32_t>& indices) {
 GLuint TextureFor(const std::string& name);
 Program& LitProgram(const LitKey& k);
 
+// Every mesh draw is instanced: per instance the model matrix (4 columns),
+// the normal matrix (3 columns) and the object's scale, read from one buffer
+// written once a frame. Repeated meshes then cost one draw, and a lone one
+// costs no uniform uploads.
+constexpr GLuint kFirstInstanceAttribute = 4, kInstanceAttributes = 8;
+constexpr size_t kInstanceFloats = 16 + 9 + 3;
+
+// Points the instance attributes of the bound vertex array at instance
+// `first` of the frame's buffer (GLES 3.0 has no base instance).
+void PointInstances(GLuint instVbo, size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+  const GLsizei stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+  const size_t base = first * kInstanceFloats * sizeof(float);
+  auto at = [&](GLuint a, GLint n, size_t floats) {
+    glVertexAttribPointer(a, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + floats * sizeof(float)));
+  };
+  for (GLuint c = 0; c < 4; ++c) at(kFirstInstanceAttribute + c, 4, c * 4);
+  for (GLuint c = 0; c < 3; ++c) at(kFirstInstanceAttribute + 4 + c, 3, 16 + c * 3);
+  at(kFirstInstanceAttribute + 7, 3, 25);
+}
+
 // A vertex array over static float vertices of the given layout and 32-bit
 // indices; left unbound.
 void StaticBuffers(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<float>& v, const std::vector<uint32_t>& idx,
@@ -452,6 +483,7 @@ void EnsureDevice() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("render: shadow map target is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGenBuffers(1, &d.instVbo);
   glGenVertexArrays(1, &d.dynVao);
   glGenBuffers(1, &d.dynVbo);
   glBindVertexArray(d.dynVao);
@@ -486,7 +518,9 @@ GLuint TextureFor(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->size, img->size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Bilinear from the nearest level: the software renderer pays per texel
+    // read, and a blend of two levels looks the same on these busy images.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -523,6 +557,7 @@ GpuMesh* Upload(const Mesh& mesh) {
   if (g.vao && g.version == mesh.version()) return &g;
   if (g.vao) FreeMesh(g);
   g.lastUsed = d.frame;
+  ++d.uploads;
   const size_t n = mesh.positions.size();
   std::vector<float> v;
   v.reserve(n * 12);
@@ -542,6 +577,13 @@ GpuMesh* Upload(const Mesh& mesh) {
     idx.insert(idx.end(), clean.begin(), clean.end());
   }
   StaticBuffers(g.vao, g.vbo, g.ebo, v, idx, {3, 3, 2, 4});  // position, normal, uv, colour
+  // Per-instance attributes follow; their pointers are set per draw.
+  glBindVertexArray(g.vao);
+  for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
   g.version = mesh.version();
   return &g;
 }
@@ -581,7 +623,13 @@ struct DrawItem {
   LitKey key;
   int program;  // key.Packed()
   int materialRank, meshRank;
+  size_t instance = 0;  // index of its data in the frame's instance buffer
 };
+
+// Whether two neighbours in a sorted list draw as one instanced call.
+bool SameDraw(const DrawItem& a, const DrawItem& b, bool byMaterial) {
+  return a.mesh == b.mesh && a.submesh == b.submesh && (!byMaterial || (a.material == b.material && a.program == b.program));
+}
 
 // Opaque draws grouped by shader variant, material and mesh, so state changes
 // between neighbours are few; nearer first within a group.
@@ -589,6 +637,7 @@ bool OpaqueOrder(const DrawItem& a, const DrawItem& b) {
   if (a.program != b.program) return a.program < b.program;
   if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
   if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
+  if (a.submesh != b.submesh) return a.submesh < b.submesh;
   return a.distance < b.distance;
 }
 
@@ -663,6 +712,7 @@ void RendererShutdown() {
     glDeleteTextures(1, &d.shadowTex);
     glDeleteFramebuffers(1, &d.shadowFbo);
     glDeleteBuffers(1, &d.dynVbo);
+    glDeleteBuffers(1, &d.instVbo);
     glDeleteVertexArrays(1, &d.dynVao);
   }
   d = Device{};
@@ -672,7 +722,7 @@ void RendererShutdown() {
 struct Renderer::Impl {
   std::vector<DrawItem> opaque, transparent, casters;
   FirstSeen ranks;
-  std::vector<float> dyn;
+  std::vector<float> dyn, instances;
 };
 
 Renderer::Renderer(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>()) {}
@@ -808,10 +858,48 @@ void Renderer::Render() {
       }
     }
     std::sort(im.opaque.begin(), im.opaque.end(), OpaqueOrder);
-    std::sort(im.casters.begin(), im.casters.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.meshRank < b.meshRank; });
+    std::sort(im.casters.begin(), im.casters.end(), [](const DrawItem& a, const DrawItem& b) {
+      return a.meshRank != b.meshRank ? a.meshRank < b.meshRank : a.submesh < b.submesh;
+    });
     std::sort(im.transparent.begin(), im.transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    // One upload of every draw's instance data for the frame.
+    std::vector<float>& inst = im.instances;
+    inst.clear();
+    for (auto* list : {&im.opaque, &im.casters, &im.transparent})
+      for (DrawItem& it : *list) {
+        it.instance = inst.size() / kInstanceFloats;
+        inst.insert(inst.end(), it.model.m, it.model.m + 16);
+        float nm[9];
+        NormalMatrix(it.model, nm);
+        inst.insert(inst.end(), nm, nm + 9);
+        inst.insert(inst.end(), {it.scale.x, it.scale.y, it.scale.z});
+      }
+    glBindBuffer(GL_ARRAY_BUFFER, d.instVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data(), GL_STREAM_DRAW);
+    // Runs of the same mesh (and material, where it matters) in a sorted
+    // list, each drawn as one instanced call.
+    auto drawRuns = [&](const std::vector<DrawItem>& list, bool byMaterial, auto&& beforeRun) {
+      GLuint lastVao = 0;
+      std::uint64_t uploads = d.uploads;
+      for (size_t i = 0; i < list.size();) {
+        size_t end = i + 1;
+        while (end < list.size() && SameDraw(list[i], list[end], byMaterial)) ++end;
+        const DrawItem& it = list[i];
+        GpuMesh* g = Upload(*it.mesh);
+        if (d.uploads != uploads) lastVao = 0, uploads = d.uploads;
+        beforeRun(it);
+        if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
+        PointInstances(d.instVbo, it.instance);
+        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
+        const GLsizei count = static_cast<GLsizei>(end - i);
+        glDrawElementsInstanced(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first), count);
+        ++st.drawCalls;
+        st.triangles += sm.second / 3 * count;
+        i = end;
+      }
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -830,15 +918,9 @@ void Renderer::Render() {
       glPolygonOffset(1.5f, 3.0f);
       glUseProgram(d.depth.id);
       glUniformMatrix4fv(d.depth.U(uLightVP), 1, GL_FALSE, lightVP.m);
-      GLuint lastVao = 0;
-      for (const DrawItem& it : im.casters) {
-        GpuMesh* g = Upload(*it.mesh);
-        glUniformMatrix4fv(d.depth.U(uModel), 1, GL_FALSE, it.model.m);
-        if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
-        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
-        glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
-        ++st.drawCalls;
-      }
+      const int trianglesBefore = st.triangles;
+      drawRuns(im.casters, false, [](const DrawItem&) {});
+      st.triangles = trianglesBefore;  // the count is of the view's triangles
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, target);
       glViewport(0, 0, W, H);
@@ -875,9 +957,7 @@ void Renderer::Render() {
       const Material* lastMat = nullptr;
       int lastKey = -1;
       Program* p = nullptr;
-      GLuint lastVao = 0, unitTex[3] = {~0u, ~0u, ~0u};
-      Vector3 lastScale;
-      bool scaleSet = false;
+      GLuint unitTex[3] = {~0u, ~0u, ~0u};
       auto bindTex = [&](int unit, GLuint tex) {
         if (unitTex[unit] == tex) return;
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
@@ -885,15 +965,13 @@ void Renderer::Render() {
         glActiveTexture(GL_TEXTURE0);
         unitTex[unit] = tex;
       };
-      for (const DrawItem& it : list) {
-        GpuMesh* g = Upload(*it.mesh);
+      drawRuns(list, true, [&](const DrawItem& it) {
         const Material& m = *it.material;
         const LitKey& key = it.key;
         if (it.program != lastKey) {
           p = &useLit(key);
           lastKey = it.program;
           lastMat = nullptr;
-          scaleSet = false;
         }
         if (it.material != lastMat) {
           glUniform4f(p->U(uColor), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -908,21 +986,7 @@ void Renderer::Render() {
           }
           lastMat = it.material;
         }
-        float nm[9];
-        NormalMatrix(it.model, nm);
-        glUniformMatrix4fv(p->U(uModel), 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(p->U(uNormalMat), 1, GL_FALSE, nm);
-        if (!scaleSet || !(it.scale == lastScale)) {
-          glUniform3f(p->U(uObjScale), it.scale.x, it.scale.y, it.scale.z);
-          lastScale = it.scale;
-          scaleSet = true;
-        }
-        if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
-        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
-        glDrawElements(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first));
-        ++st.drawCalls;
-        st.triangles += sm.second / 3;
-      }
+      });
     };
     drawList(im.opaque);
 

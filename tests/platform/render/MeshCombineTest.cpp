@@ -122,3 +122,29 @@ TEST(MeshCombine, MirroringKeepsTrianglesFacingOut) {
   }
   EXPECT_EQ(out->bounds.min, Vector3(-0.5f, -0.5f, -0.5f));
 }
+
+// Merged with cells: instances go to the cell of their centre, one submesh
+// per cell with its own bounds, so each part can be culled on its own.
+TEST(MeshCombine, CellsSplitAMergedMeshIntoCulledParts) {
+  const MeshPtr box = MeshPrimitives::Box();
+  const std::vector<CombineInstance> three = {{box, 0, Matrix4x4::Translate({0, 0, 0})},
+                                              {box, 0, Matrix4x4::Translate({100, 0, 0})},
+                                              {box, 0, Matrix4x4::Translate({3, 0, 2})}};
+  MeshPtr out = MeshCombine::Combine(three, true, 30);
+  ASSERT_EQ(out->subMeshCount(), 2);
+  ASSERT_EQ(out->submeshBounds.size(), 2u);
+  EXPECT_EQ(out->TriangleCount(0), 2 * box->TriangleCount(0)) << "the two near boxes share a cell";
+  EXPECT_EQ(out->TriangleCount(1), box->TriangleCount(0));
+  ExpectNear(out->submeshBounds[0].min, {-0.5f, -0.5f, -0.5f}, "near cell min");
+  ExpectNear(out->submeshBounds[0].max, {3.5f, 0.5f, 2.5f}, "near cell max");
+  ExpectNear(out->submeshBounds[1].center(), {100, 0, 0}, "far cell");
+  std::string why;
+  EXPECT_TRUE(out->IsValid(&why)) << why;
+
+  // Everything in one cell, or no cells asked for: one submesh as before.
+  for (float cell : {0.0f, 500.0f}) {
+    MeshPtr one = MeshCombine::Combine(three, true, cell);
+    EXPECT_EQ(one->subMeshCount(), 1) << cell;
+    EXPECT_TRUE(one->submeshBounds.empty()) << cell;
+  }
+}

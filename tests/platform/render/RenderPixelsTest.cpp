@@ -335,3 +335,43 @@ TEST_F(RenderPixels, InterleavedMaterialsOnOneMeshKeepTheirOwnColours) {
     }
   }
 }
+
+// Copies of one mesh in one material go out as one instanced draw: each copy
+// must still stand in its own place with its own size, and a copy switched
+// off between frames must leave its place empty without moving the others.
+TEST_F(RenderPixels, RepeatedMeshDrawsEveryCopyInItsPlace) {
+  camera->transform().SetPosition({0, 1, -8});
+  const MeshPtr box = MeshPrimitives::Box({0.6f, 0.6f, 0.6f});
+  auto red = std::make_shared<Material>();
+  red->color = Color::red();
+  std::vector<GameObject*> copies;
+  std::vector<Vector3> places;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      GameObject& go = engine.CreateObject("Copy");
+      places.push_back({static_cast<float>(col - 1) * 2.0f, static_cast<float>(row), 0});
+      go.transform().SetPosition(places.back());
+      go.AddComponent<MeshFilter>().sharedMesh = box;
+      go.AddComponent<MeshRenderer>().sharedMaterials = {red};
+      copies.push_back(&go);
+    }
+  copies[4]->transform().SetLocalScale({1, 2.5f, 1});  // the middle one tall
+  auto at = [&](Vector3 world) {
+    const Vector3 sp = camera->WorldToScreenPoint(world);
+    return At(sp.x / static_cast<float>(Screen::width()), 1 - sp.y / static_cast<float>(Screen::height()));
+  };
+  Frame();
+  EXPECT_LE(Renderer::stats().drawCalls, 2) << "one draw for the view, one for the shadow map";
+  for (size_t i = 0; i < places.size(); ++i) {
+    EXPECT_TRUE(IsRed(at(places[i]))) << "copy " << i;
+    EXPECT_TRUE(IsSky(at(places[i] + Vector3(1, 0, 0)))) << "gap right of copy " << i;
+  }
+  EXPECT_TRUE(IsRed(at(places[4] + Vector3(0, 0.6f, 0)))) << "the tall copy reaches up";
+  EXPECT_FALSE(IsRed(at(places[3] + Vector3(0, 0.6f, 0)))) << "its neighbours do not";
+
+  copies[4]->SetActive(false);
+  Frame();
+  EXPECT_TRUE(IsSky(at(places[4])));
+  for (size_t i = 0; i < places.size(); ++i)
+    if (i != 4) EXPECT_TRUE(IsRed(at(places[i]))) << "copy " << i << " after one left";
+}
