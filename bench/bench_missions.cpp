@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <unistd.h>
 
 #include "app/Autoplay.h"
@@ -82,6 +84,14 @@ void BM_BotLevel0Headless(benchmark::State& state) {
 }
 BENCHMARK(BM_BotLevel0Headless)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// CPU time of the whole process (all the software renderer's threads), which
+// grows less with other load on the machine than wall time does.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Windowed 1280x720: the bot plays level 0 while every frame's wall time is
 // taken after loading. Argument 0 switches the scenery batching off before it
 // starts, for the comparison. Skipped without a display. The goals are for
@@ -94,7 +104,7 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Application::SetHeadless(false);
   std::vector<double> frames;
-  double loadMs = 0;
+  double loadMs = 0, cpuPerFrame = 0;
   int drawCalls = 0;
   for (auto _ : state) {
     eng::VirtualInput::ResetAll();
@@ -120,6 +130,8 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
       break;
     }
     auto last = Clock::now();
+    const double cpuStart = ProcessCpuMs();
+    const size_t framesBefore = frames.size();
     for (int i = 0; i < 1800 && !game::Autoplay::finished(); ++i) {
       engine.Step(1.0 / 60);
       const auto now = Clock::now();
@@ -127,6 +139,8 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
       last = now;
       if (i > 10) drawCalls = std::max(drawCalls, eng::Renderer::stats().drawCalls);
     }
+    if (frames.size() > framesBefore)
+      cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(frames.size() - framesBefore);
     eng::Window::Close();
     eng::Store::SetCurrent(nullptr);
   }
@@ -140,6 +154,7 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   state.counters["max_frame_ms"] = sorted.back();
   state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
   state.counters["max_draw_calls"] = drawCalls;
+  state.counters["cpu_ms_per_frame"] = cpuPerFrame;
   state.counters["goal_median_frame_ms"] = 7;
   state.counters["goal_p99_frame_ms"] = 12;
 }

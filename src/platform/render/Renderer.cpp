@@ -632,12 +632,13 @@ bool SameDraw(const DrawItem& a, const DrawItem& b, bool byMaterial) {
 }
 
 // Opaque draws grouped by shader variant, material and mesh, so state changes
-// between neighbours are few; nearer first within a group.
+// between neighbours are few; nearer first within a group (the pieces of a
+// terrain or of combined scenery too), so hidden pixels fail the depth test
+// before they are shaded.
 bool OpaqueOrder(const DrawItem& a, const DrawItem& b) {
   if (a.program != b.program) return a.program < b.program;
   if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
   if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
-  if (a.submesh != b.submesh) return a.submesh < b.submesh;
   return a.distance < b.distance;
 }
 
