@@ -194,6 +194,7 @@ int RunGame(const AppOptions& opt) {
   if (opt.gles) wo.gles = true;
   wo.width = opt.windowWidth;
   wo.height = opt.windowHeight;
+  wo.keepFrames = !opt.screenshot.empty();
   // Headless runs lay out and project for the same screen a window would have.
   if (opt.headless) eng::Screen::SetSize(opt.windowWidth, opt.windowHeight);
   if (!eng::Window::Open(engine, wo)) {

@@ -1,6 +1,7 @@
 // SDL2 window with a GL 3.3 core context (features limited to GLES 3.0's),
-// loaded through libepoxy. Frames are drawn into an offscreen target so a
-// screenshot reads a complete frame whatever the swap did to the back buffer.
+// loaded through libepoxy. Where frames are read back (screenshots, tests)
+// they are drawn into an offscreen target, so a screenshot reads a complete
+// frame whatever the swap did to the back buffer; else into the window.
 #include "platform/render/Window.h"
 
 #include <SDL.h>
@@ -53,6 +54,7 @@ struct WindowState {
   bool gles = false;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   int fboW = 0, fboH = 0;
+  bool keepFrames = false;
   bool frameDrawn = false;
 };
 
@@ -84,6 +86,10 @@ const char* ShaderHeader() {
 
 unsigned FrameTarget(int width, int height) {
   WindowState& w = W();
+  if (!w.keepFrames) {
+    if (w.fbo) FreeTarget();
+    return 0;
+  }
   if (w.fbo && w.fboW == width && w.fboH == height) return w.fbo;
   FreeTarget();
   glGenFramebuffers(1, &w.fbo);
@@ -158,6 +164,7 @@ bool Window::Open(Engine& engine, const WindowOptions& options) {
     Log::Device(std::string("render: ") + (renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?"));
     OnResized();
   }
+  w.keepFrames = options.keepFrames || options.hidden;
   engine.Module<Renderer>();
   return true;
 }
@@ -287,7 +294,11 @@ void Window::SimulateContextLoss() {
 
 void Window::Present() {
   WindowState& w = W();
-  if (!w.window || !w.fbo) return;
+  if (!w.window) return;
+  if (!w.fbo) {
+    SDL_GL_SwapWindow(w.window);
+    return;
+  }
   const int dw = drawableWidth(), dh = drawableHeight();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -15,6 +15,11 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false, vsync = true, headless = false;
   bool hidden = false;  // a real GL context without showing the window (tests)
+  // Frames drawn into an offscreen target and copied to the window, so the
+  // last one can be read back (ReadPixels, SaveScreenshot). Otherwise they
+  // go straight to the window: the copy costs a software renderer a tenth
+  // of its frame. Hidden windows always keep their frames.
+  bool keepFrames = false;
   // OpenGL ES 3.0 and "#version 300 es" shaders instead of desktop GL 3.3
   // core: what a phone has. Always on for Android builds.
 #ifdef __ANDROID__

@@ -373,5 +373,7 @@ TEST_F(RenderPixels, RepeatedMeshDrawsEveryCopyInItsPlace) {
   Frame();
   EXPECT_TRUE(IsSky(at(places[4])));
   for (size_t i = 0; i < places.size(); ++i)
-    if (i != 4) EXPECT_TRUE(IsRed(at(places[i]))) << "copy " << i << " after one left";
+    if (i != 4) {
+      EXPECT_TRUE(IsRed(at(places[i]))) << "copy " << i << " after one left";
+    }
 }
