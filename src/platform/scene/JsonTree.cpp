@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -164,6 +165,13 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
 
 namespace {
 
+// JSON's white space, one look-up per byte: indented files are a third of it.
+struct SpaceTable {
+  bool is[256];
+  constexpr SpaceTable() : is() { is[' '] = is['\n'] = is['\r'] = is['\t'] = true; }
+};
+constexpr SpaceTable kSpace{};
+
 // Reads the plain JSON that scene files are made of, strictly and without a
 // message: false means "not taken", and the library reads the text again.
 // What it takes it reads exactly as the library does (unsigned integers for
@@ -220,8 +228,25 @@ class StrictReader {
 
  private:
   void SkipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    // Runs of spaces (indentation) are skipped eight bytes at a time, up to
+    // the first byte that is not a space.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p_, sizeof v);
+      const std::uint64_t other = v ^ kSpaces;
+      if (other == 0) {
+        p_ += 8;
+        continue;
+      }
+      // Little-endian: the lowest set bit lies in the first byte that differs.
+      p_ += __builtin_ctzll(other) / 8;
+      if (!kSpace.is[static_cast<unsigned char>(*p_)]) return;
+      ++p_;
+    }
+    while (p_ != end_ && kSpace.is[static_cast<unsigned char>(*p_)]) ++p_;
   }
+
 
   // A member's name and its colon; the value follows.
   bool Member() {

@@ -63,6 +63,7 @@ TEST(JsonTree, WhatTheFastReaderTakesReadsAsTheLibraryReadsIt) {
       {R"([18446744073709551615, -9223372036854775808, 9223372036854775807])", true},
       {"\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \\\" \\\\ \\/ \\b \\f \\n \\r \\t\"", true},
       {" \t\r\n{ \"a\" : [ ] , \"b\" : { } }\n ", true},
+      {"{\n                 \"a\":\t \t[ 1 ,\r\n         2 ],          \"b\" :  \n\n   3}            ", true},
       {"[[[[[]]]]]", true},
       {R"([18446744073709551616, -9223372036854775809, 1e-400])", false},
       {R"(["\u00e9\ud83d\ude00"])", false},
