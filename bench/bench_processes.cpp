@@ -1,7 +1,9 @@
 // Whole game processes, as a player or a bot starts them. Cold start: the
 // headless first frame of "GamePlay" at level 0 against the same for the
 // splash scene, rounds interleaved. Bot: the ten missions back to back, one
-// process each, in game seconds per wall second.
+// process each, in game seconds per wall second. Each mission starts from a
+// store holding the coins a career has on reaching it, so the purchases of
+// levels 4 and 9 are made and every mission is played to its end.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +22,22 @@ std::string Store() {
   return (dir / ("store" + std::to_string(serial++) + ".json")).string();
 }
 
+// Coins held on reaching each level in a career from a fresh store.
+constexpr int kCareerCoins[10] = {0, 10000, 25000, 40000, 60000, 50000, 70000, 90000, 115000, 140000};
+
+// A store file holding `coins` with levels up to `level` unlocked.
+std::string SeededStore(int level, int coins) {
+  const std::string path = Store();
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fprintf(f, "{\"version\":1,\"ints\":{\"Coins\":%d,\"UnlockLevels\":%d}}\n", coins, level);
+    std::fclose(f);
+  }
+  return path;
+}
+
 // Runs the game with `args`; its last line of standard output.
-std::string Run(const std::string& args) {
-  const std::string cmd = std::string("'") + GAME_BINARY + "' " + args + " --store '" + Store() + "' 2>/dev/null";
+std::string Run(const std::string& args, const std::string& store = Store()) {
+  const std::string cmd = std::string("'") + GAME_BINARY + "' " + args + " --store '" + store + "' 2>/dev/null";
   std::string last, line;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[512];
@@ -49,7 +64,8 @@ void BM_BotTenMissions_game_s_per_wall_s(benchmark::State& state) {
     int won = 0;
     const double wall = bench::TimeOnce([&] {
       for (int level = 0; level < 10; ++level) {
-        const std::string line = Run("--headless --autoplay --level " + std::to_string(level));
+        const std::string line = Run("--headless --autoplay --level " + std::to_string(level),
+                                      SeededStore(level, kCareerCoins[level]));
         const size_t in = line.find(" in ");
         if (in != std::string::npos) game += std::atof(line.c_str() + in + 4);
         if (line.rfind("won", 0) == 0) ++won;
