@@ -18,9 +18,8 @@ void RectTransform::Reflect(ClassBuilder<RectTransform>& b) {
   b.Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
-namespace {
 // Parent rect P (top-left origin) -> child rect, laying out bottom-up.
-UIRect Place(const RectTransform& rt, const UIRect& p) {
+UIRect PlaceInParent(const RectTransform& rt, const UIRect& p) {
   // Work in y-up space inside P: bottom = 0.
   float aminX = p.w * rt.anchorMin.x, aminY = p.h * rt.anchorMin.y;
   float amaxX = p.w * rt.anchorMax.x, amaxY = p.h * rt.anchorMax.y;
@@ -32,7 +31,6 @@ UIRect Place(const RectTransform& rt, const UIRect& p) {
   float minY = pivY - rt.pivot.y * h;
   return {p.x + minX, p.y + (p.h - (minY + h)), w, h};
 }
-}  // namespace
 
 UIRect LayoutRectOf(const GameObject& go) {
   Vector2 size = Canvas::canvasSize();
@@ -40,7 +38,7 @@ UIRect LayoutRectOf(const GameObject& go) {
   const Transform* parent = go.transform().parent();
   UIRect p = parent ? LayoutRectOf(parent->gameObject()) : UIRect{0, 0, size.x, size.y};
   Ref<RectTransform> rt = go.GetComponent<RectTransform>();
-  return rt ? Place(*rt, p) : p;
+  return rt ? PlaceInParent(*rt, p) : p;
 }
 
 UIRect RectTransform::canvasRect() const { return LayoutRectOf(gameObject()); }

@@ -39,5 +39,9 @@ class RectTransform : public Component {
 // Canvas-unit rect of any object: its RectTransform's, or (no RectTransform)
 // its parent's, or the whole canvas for a canvas object.
 UIRect LayoutRectOf(const GameObject& go);
+// One layout step: the element's rect inside its parent's rect P (canvas
+// units, top-left). LayoutRectOf is this applied from the canvas down; the
+// hit test applies it while walking the tree so each rect is placed once.
+UIRect PlaceInParent(const RectTransform& rt, const UIRect& parentRect);
 
 }  // namespace eng

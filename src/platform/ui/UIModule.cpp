@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -86,6 +88,22 @@ struct UIModule::Impl {
   struct Element {
     GameObject* object;
     GameObject* canvasRoot;
+    UIRect rect;  // LayoutRectOf(*object) when the list was collected
+  };
+  // What the hit test needs of an element's components, found by casting
+  // once and reused while the object holds the same components (same
+  // pointers of the same dynamic types give the same casts). Liveness is
+  // read at each use, as it changes without the list changing.
+  struct CompInfo {
+    const Component* c;
+    const std::type_info* type;
+    IRaycastTarget* target;
+    Canvas* canvas;
+    RectTransform* rect;
+  };
+  struct ElemInfo {
+    const GameObject* object = nullptr;
+    std::vector<CompInfo> comps;
   };
   struct Pointer {
     bool down = false;
@@ -137,40 +155,78 @@ struct UIModule::Impl {
       return a->order != b->order ? a->order < b->order : a->place < b->place;
     });
     elems_.clear();
+    const Vector2 size = Canvas::canvasSize();
+    const UIRect whole{0, 0, size.x, size.y};
     for (const CanvasEntry* e : order_) {
-      stack_.assign(1, e->root);
+      stack_.assign(1, {e->root, -1});
       while (!stack_.empty()) {
-        GameObject* g = stack_.back();
+        auto [g, parent] = stack_.back();
         stack_.pop_back();
         if (!g->activeInHierarchy()) continue;
-        elems_.push_back({g, e->root});
+        // Each rect is placed inside its parent's, already in the list (pre-order).
+        UIRect rect;
+        if (parent < 0) {
+          rect = LayoutRectOf(*g);
+        } else {
+          const ElemInfo& info = InfoAt(elems_.size(), g);
+          Canvas* canvas = nullptr;
+          RectTransform* rt = nullptr;
+          for (const CompInfo& ci : info.comps) {
+            if (!ci.c->alive()) continue;
+            if (!canvas) canvas = ci.canvas;
+            if (!rt) rt = ci.rect;
+          }
+          const UIRect& p = elems_[static_cast<size_t>(parent)].rect;
+          rect = canvas && canvas->enabled() ? whole : rt ? PlaceInParent(*rt, p) : p;
+        }
+        const int self = static_cast<int>(elems_.size());
+        elems_.push_back({g, e->root, rect});
         const auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back({&(*it)->gameObject(), self});
       }
     }
     return elems_;
   }
+
+  // The cached component casts of the element at this list position,
+  // refreshed when a different object or a changed component list is there.
+  const ElemInfo& InfoAt(size_t i, const GameObject* g) const {
+    if (info_.size() <= i) info_.resize(i + 1);
+    ElemInfo& e = info_[i];
+    const auto& comps = g->components();
+    bool same = e.object == g && e.comps.size() == comps.size();
+    for (size_t k = 0; same && k < comps.size(); ++k) {
+      const Component* c = comps[k].get();
+      same = e.comps[k].c == c && e.comps[k].type == &typeid(*c);
+    }
+    if (!same) {
+      e.object = g;
+      e.comps.clear();
+      for (const auto& up : comps) {
+        Component* c = up.get();
+        e.comps.push_back({c, &typeid(*c), dynamic_cast<IRaycastTarget*>(c), dynamic_cast<Canvas*>(c),
+                           dynamic_cast<RectTransform*>(c)});
+      }
+    }
+    return e;
+  }
+  mutable std::vector<ElemInfo> info_;
   mutable std::vector<CanvasEntry> canvases_;
   mutable std::vector<const CanvasEntry*> order_;
-  mutable std::vector<GameObject*> stack_;
+  mutable std::vector<std::pair<GameObject*, int>> stack_;  // object, parent's list index
   mutable std::vector<Element> elems_;
   mutable std::vector<Element> drawList_;  // Draw's own copy: a drawer may look things up
 
   // Front-most raycast target under the point (canvas units, top-left).
   Element Hit(Vector2 canvasPos) const {
     const auto& elems = Collect();
-    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
-      bool target = false;
-      for (const auto& c : it->object->components()) {
-        auto* rt = dynamic_cast<IRaycastTarget*>(c.get());
-        if (rt && c->isLive() && rt->IsRaycastTarget()) {
-          target = true;
-          break;
-        }
-      }
-      if (target && LayoutRectOf(*it->object).Contains(canvasPos)) return *it;
+    for (size_t i = elems.size(); i-- > 0;) {
+      const Element& el = elems[i];
+      if (!el.rect.Contains(canvasPos)) continue;
+      for (const CompInfo& ci : InfoAt(i, el.object).comps)
+        if (ci.target && ci.c->isLive() && ci.target->IsRaycastTarget()) return el;
     }
-    return {nullptr, nullptr};
+    return {nullptr, nullptr, {}};
   }
 
   PointerEventData MakeEvent(int id, Vector2 pos, Vector2 delta, const Pointer& p) const {
