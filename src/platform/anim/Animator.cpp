@@ -181,6 +181,12 @@ void Animator::ResetRuntime() {
   current_ = bound_->defaultState.empty() ? 0 : bound_->StateIndex(bound_->defaultState);
 }
 
+const std::vector<int>* Animator::TrackBonesOf(const AnimationClip& clip) const {
+  for (const auto& [c, bones] : trackBones_)
+    if (c == &clip) return bones.size() == clip.tracks.size() ? &bones : nullptr;
+  return nullptr;
+}
+
 int Animator::BoneIndex(const std::string& name) const {
   auto it = boneIndex_.find(name);
   return it == boneIndex_.end() ? -1 : it->second;
@@ -311,8 +317,10 @@ void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, f
   }
   auto sampleClip = [&](const AnimationClip& clip, float weight, bool first) {
     const float t = clip.ClipTime(normTime * clip.length);
-    for (const BoneTrack& track : clip.tracks) {
-      const int b = BoneIndex(track.bone);
+    const std::vector<int>* trackBones = TrackBonesOf(clip);
+    for (size_t k = 0; k < clip.tracks.size(); ++k) {
+      const BoneTrack& track = clip.tracks[k];
+      const int b = trackBones ? (*trackBones)[k] : BoneIndex(track.bone);
       if (b < 0) continue;
       const size_t bi = static_cast<size_t>(b);
       const Vector3 pos = AnimationClip::Sample(track.positions, t, bones_[bi].bindPosition);
@@ -408,6 +416,17 @@ void Animator::Advance(float dt) {
     for (const AnimatorState& s : bound_->states) {
       bindClip(s.clip);
       for (const BlendChild& c : s.blend) bindClip(c.clip);
+    }
+    trackBones_.clear();
+    auto indexClip = [&](const AnimationClipPtr& clip) {
+      if (!clip || TrackBonesOf(*clip)) return;
+      std::vector<int> bones;
+      for (const BoneTrack& t : clip->tracks) bones.push_back(BoneIndex(t.bone));
+      trackBones_.emplace_back(clip.get(), std::move(bones));
+    };
+    for (const AnimatorState& s : bound_->states) {
+      indexClip(s.clip);
+      for (const BlendChild& c : s.blend) indexClip(c.clip);
     }
     bonesBound_ = true;
   }

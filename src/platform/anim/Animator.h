@@ -106,6 +106,10 @@ class Animator : public Component {
   std::map<std::string, Param> params_;
   std::vector<Bone> bones_;
   std::map<std::string, int> boneIndex_;
+  // Per bound clip, the bone of each track (or -1), so sampling a frame
+  // needs no name look-ups.
+  std::vector<std::pair<const AnimationClip*, std::vector<int>>> trackBones_;
+  const std::vector<int>* TrackBonesOf(const AnimationClip& clip) const;
   bool bonesBound_ = false;
   int current_ = -1, next_ = -1;
   float currentTime_ = 0, nextTime_ = 0;  // normalized, unwrapped

@@ -31,14 +31,6 @@ struct EventScope {
   ~EventScope() { g_currentEvent = saved; }
 };
 
-bool IsCanvasRoot(const GameObject& go) {
-  Ref<Canvas> c = go.GetComponent<Canvas>();
-  if (!c || !c->isLive()) return false;
-  for (Transform* p = go.transform().parent(); p; p = p->parent())
-    if (Ref<Canvas> pc = p->gameObject().GetComponent<Canvas>(); pc && pc->isLive()) return false;
-  return true;
-}
-
 template <class H>
 bool HasHandler(const GameObject& go) {
   for (const auto& c : go.components())
@@ -135,12 +127,29 @@ struct UIModule::Impl {
   };
   const std::vector<Element>& Collect() const {
     std::erase_if(canvasList, [](const Ref<Canvas>& c) { return !c; });
+    // Objects whose first canvas is live: a canvas below one of them is
+    // nested, not a root. Every canvas that can be live has woken and so is
+    // in the list, which spares casting the components of every ancestor.
+    liveCanvasObjects_.clear();
+    for (const Ref<Canvas>& c : canvasList) {
+      GameObject& go = c->gameObject();
+      Canvas* first = detail::FirstOf<Canvas>(go);  // an object counts once, by its first canvas
+      if (first == c.get() && first->isLive()) liveCanvasObjects_.push_back({&go, first});
+    }
+    auto isLiveCanvas = [this](const GameObject* g) {
+      return std::any_of(liveCanvasObjects_.begin(), liveCanvasObjects_.end(), [g](const auto& e) { return e.first == g; });
+    };
     size_t n = 0;
     for (const Ref<Canvas>& c : canvasList) {
       GameObject& go = c->gameObject();
-      if (!go.activeInHierarchy() || !IsCanvasRoot(go)) continue;
-      Ref<Canvas> first = go.GetComponent<Canvas>();  // an object counts once, by its first canvas
-      if (first.get() != c.get() || first->worldSpace) continue;
+      if (!go.activeInHierarchy() || c->worldSpace) continue;
+      if (std::none_of(liveCanvasObjects_.begin(), liveCanvasObjects_.end(),
+                       [&c](const auto& e) { return e.second == c.get(); }))
+        continue;
+      bool nested = false;
+      for (Transform* p = go.transform().parent(); p && !nested; p = p->parent()) nested = isLiveCanvas(&p->gameObject());
+      if (nested) continue;
+      const Canvas* first = c.get();
       if (canvases_.size() <= n) canvases_.emplace_back();
       CanvasEntry& e = canvases_[n++];
       e.order = first->sortingOrder;
@@ -212,6 +221,7 @@ struct UIModule::Impl {
   }
   mutable std::vector<ElemInfo> info_;
   mutable std::vector<CanvasEntry> canvases_;
+  mutable std::vector<std::pair<const GameObject*, const Canvas*>> liveCanvasObjects_;
   mutable std::vector<const CanvasEntry*> order_;
   mutable std::vector<std::pair<GameObject*, int>> stack_;  // object, parent's list index
   mutable std::vector<Element> elems_;
