@@ -27,6 +27,8 @@ std::vector<InputBinding>& Table() {
   static std::vector<InputBinding> table;
   return table;
 }
+// Bumped whenever the table changes, so resolved pointers into it are redone.
+unsigned g_tableGeneration = 1;
 
 // Pad controls by name: buttons, triggers and stick directions read 0..1,
 // whole sticks -1..1 (up and right positive).
@@ -239,11 +241,15 @@ bool InputBindings::LoadText(const std::string& text, const std::string& name, s
     table.push_back(std::move(b));
   }
   Table() = std::move(table);
+  ++g_tableGeneration;
   error.clear();
   return true;
 }
 
-void InputBindings::Clear() { Table().clear(); }
+void InputBindings::Clear() {
+  Table().clear();
+  ++g_tableGeneration;
+}
 
 const std::vector<InputBinding>& InputBindings::All() { return Table(); }
 
@@ -337,12 +343,16 @@ namespace detail {
 
 void SnapshotBindings() {
   auto& s = InputState();
-  for (const auto& b : Table()) s.bound.try_emplace(b.name);
-  for (auto& [name, state] : s.bound) {
-    state.prev = state.cur;
-    const InputBinding* b = InputBindings::Find(name);
-    state.cur = state.screen || state.latch || (b && b->kind == InputBinding::Kind::Button && DeviceHeld(*b));
-    state.latch = false;
+  if (s.boundWalkTable != g_tableGeneration || s.boundWalk.size() != s.bound.size()) {
+    for (const auto& b : Table()) s.bound.try_emplace(b.name);
+    s.boundWalk.clear();
+    for (auto& [name, state] : s.bound) s.boundWalk.emplace_back(&state, InputBindings::Find(name));
+    s.boundWalkTable = g_tableGeneration;
+  }
+  for (auto [state, b] : s.boundWalk) {
+    state->prev = state->cur;
+    state->cur = state->screen || state->latch || (b && b->kind == InputBinding::Kind::Button && DeviceHeld(*b));
+    state->latch = false;
   }
 }
 

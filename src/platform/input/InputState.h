@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -13,6 +14,7 @@
 
 namespace eng {
 class BoundControl;
+struct InputBinding;
 }
 
 namespace eng::detail {
@@ -63,6 +65,11 @@ struct InputStateData {
   std::map<std::string, VButton> screenButtons;
   // Bound names (devices and scripted hands); `screen` is a hand holding it.
   std::map<std::string, VButton> bound;
+  // The frame snapshot's walk over `bound`, each name resolved to its
+  // binding once: rebuilt when names are added or the table is reloaded,
+  // and dropped (generation 0) whenever `bound` is cleared.
+  std::vector<std::pair<VButton*, const InputBinding*>> boundWalk;
+  unsigned boundWalkTable = 0;
   std::map<std::string, float> handAxes;
   // On-screen controls asked for bound names each frame.
   std::vector<BoundControl*> boundControls;

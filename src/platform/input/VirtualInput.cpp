@@ -101,6 +101,8 @@ void VirtualInput::ResetAll() {
   s.vbuttons.clear();
   s.vaxesScreen.clear();
   s.bound.clear();
+  s.boundWalk.clear();
+  s.boundWalkTable = 0;
   s.handAxes.clear();
 }
 
