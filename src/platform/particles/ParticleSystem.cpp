@@ -208,6 +208,12 @@ void ParticleSystem::Simulate(float dt) {
   hits_.clear();
   hitOrder_.clear();
   if (dt <= 0) return;
+  // A stopped system with nothing in flight has nothing to move or emit:
+  // most of a level's effects sit like this, so they skip the frame's work.
+  if (particles_.empty() && !playing_) {
+    FinishIfDone();
+    return;
+  }
 
   Vector3 gravity = Physics::gravity() * gravityModifier;
   if (!worldSpace) gravity = transform().InverseTransformDirection(gravity);
@@ -278,6 +284,10 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
 
+  FinishIfDone();
+}
+
+void ParticleSystem::FinishIfDone() {
   if (destroyOnFinish && !playing_ && particles_.empty() && startedOnce_ && !finishedReported_) {
     finishedReported_ = true;
     gameObject().engine().Destroy(gameObject());

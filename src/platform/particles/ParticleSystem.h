@@ -86,6 +86,8 @@ class ParticleSystem : public Component {
   static void Reflect(ClassBuilder<ParticleSystem>& b);
 
  private:
+  // Destroys the object once a destroy-on-finish system has stopped and emptied.
+  void FinishIfDone();
   void SpawnOne();
   Vector3 ToWorld(const Vector3& p) const;
   Vector3 ToWorldDirection(const Vector3& d) const;

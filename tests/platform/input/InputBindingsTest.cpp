@@ -133,6 +133,34 @@ axis "Look X" negative=J positive=L pad=RightX,DpadRight padnegative=DpadLeft
 
 // The names every on-screen control of the game feeds (scene data and game
 // code read them), each bound with a label for the controls table.
+// The frame snapshot resolves names once per table: a reloaded or cleared
+// table must be what the next frames read, with no key of the old one left.
+TEST_F(InputBindingsTest, AReloadedTableIsReadFromTheNextFrame) {
+  Load("button Fire keys=Space\n");
+  Input::SimulateKey(KeyCode::Space, true);
+  engine.Step(kFrame);
+  EXPECT_TRUE(InputBindings::Held("Fire"));
+
+  Load("button Jump keys=J\nbutton Fire keys=F\n");
+  engine.Step(kFrame);
+  EXPECT_FALSE(InputBindings::Held("Fire")) << "Space no longer fires";
+  Input::SimulateKey(KeyCode::F, true);
+  Input::SimulateKey(KeyCode::J, true);
+  engine.Step(kFrame);
+  EXPECT_TRUE(InputBindings::Held("Fire"));
+  EXPECT_TRUE(InputBindings::Held("Jump"));
+
+  InputBindings::Clear();
+  engine.Step(kFrame);
+  EXPECT_FALSE(InputBindings::Held("Fire"));
+  Load("button Fire keys=F\n");
+  engine.Step(kFrame);
+  EXPECT_TRUE(InputBindings::Held("Fire")) << "the key still held counts under the new table";
+  Input::SimulateKey(KeyCode::Space, false);
+  Input::SimulateKey(KeyCode::F, false);
+  Input::SimulateKey(KeyCode::J, false);
+}
+
 TEST(ShippedBindings, BindEveryNameTheControlsFeed) {
   std::string error;
   ASSERT_TRUE(InputBindings::Load(AssetsDir() + "/input/bindings.txt", error)) << error;

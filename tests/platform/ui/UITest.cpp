@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -273,6 +274,58 @@ TEST_F(UITest, HigherSortingOrderCanvasIsInFrontWhateverTheHierarchy) {
   ClickAt(100, 100);
   EXPECT_EQ(target->calls, std::vector<std::string>{"Hit 5"});
   EXPECT_EQ(PointerRouter::HitTest({100, 100})->name(), "Top");
+}
+
+// The hit test keeps what it learnt about each element between queries; every
+// kind of change to the interface must still show in the next answer.
+TEST_F(UITest, HitTestSeesEachChangeToTheInterfaceBetweenQueries) {
+  GameObject& a = Element("A", 100, 100, 200, 200);
+  GameObject& b = Element("B", 0, 0, 50, 50, &a.transform());
+  b.AddComponent<Image>();
+  GameObject& c = Element("C", 600, 100, 100, 100);
+  c.AddComponent<Image>();
+  Image* aImage = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector2 at;
+    const char* expect;  // front element there, or null
+  };
+  const std::vector<Step> steps = {
+      {"a panel without a raycast target is not hit", [] {}, {250, 250}, nullptr},
+      {"a child is placed inside its parent", [] {}, {120, 120}, "B"},
+      {"a target added later is hit", [&] { aImage = &a.AddComponent<Image>(); }, {250, 250}, "A"},
+      {"its raycast flag is read at each query", [&] { aImage->raycastTarget = false; }, {250, 250}, nullptr},
+      {"a destroyed target is gone", [&] { aImage->raycastTarget = true; engine.Destroy(*aImage); }, {250, 250}, nullptr},
+      {"moving the parent moves the child", [&] { a.GetComponent<RectTransform>()->anchoredPosition = {300, -300}; },
+       {320, 320}, "B"},
+      {"the child has left its old place", [] {}, {120, 120}, nullptr},
+      {"resizing the parent re-anchors the child",
+       [&] {
+         auto rt = b.GetComponent<RectTransform>();
+         rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0};
+         rt->anchoredPosition = {0, 0};
+         a.GetComponent<RectTransform>()->sizeDelta = {400, 400};
+       },
+       {680, 680}, "B"},
+      {"reparented onto the canvas, the child lays out against it",
+       [&] { b.transform().SetParent(&canvasObj->transform(), false); }, {1260, 700}, "B"},
+      {"an element taking another's place in the list is tested as itself", [&] { a.SetActive(false); },
+       {650, 150}, "C"},
+      {"a nested canvas spans the whole canvas",
+       [&] {
+         GameObject& inner = engine.CreateObject("Inner", &c.transform());
+         inner.AddComponent<Canvas>();
+         inner.AddComponent<Image>();
+       },
+       {20, 700}, "Inner"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    engine.Step(kDt);
+    GameObject* hit = PointerRouter::HitTest(s.at);
+    EXPECT_EQ(hit ? hit->name() : std::string("(none)"), s.expect ? s.expect : "(none)") << s.what;
+  }
 }
 
 TEST_F(UITest, PressOnOneButtonReleasedOnAnotherClicksNeitherAndTintsWhileHeld) {
