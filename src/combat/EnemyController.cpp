@@ -4,52 +4,26 @@
 // neither turns nor fires during the 2 s before it is removed.
 #include "combat/EnemyController.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "combat/FireRateGate.h"
 #include "combat/PlayerController.h"
 #include "combat/ThirdPersonUserControl.h"
 #include "mission/GameManager.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/SphereCollider.h"
 
 namespace game {
 
 namespace {
 // Only a collider on an object carrying the movement input, a rigid body and
 // the "Player" tag can make the detection sphere matter, and the player's
-// body is a capsule: its gap to the sphere is plain geometry, sized as the
-// physics layer sizes its shapes. The physics query is asked only when that
-// answer is too close to call (or the shape has no cheap answer), so the
-// soldier sees exactly what the query would report, without paying for the
-// ground and props inside the sphere every frame.
+// body is a capsule: its gap to the sphere is plain geometry, which the
+// collider works out with its simulated shape's own sizes. The physics query
+// is asked only when that answer is too close to call (or the shape has no
+// cheap answer), so the soldier sees exactly what the query would report,
+// without paying for the ground and props inside the sphere every frame.
 constexpr float kTooClose = 0.01f;  // contact margins and float rounding
-
-// Gap between the sphere and a sphere or capsule collider (below 0: they
-// overlap); NaN for other shapes.
-float GapTo(const eng::Collider& col, const eng::Vector3& centre, float radius) {
-  const eng::Vector3 s = col.transform().lossyScale();
-  if (!(s.x > 0 && s.y > 0 && s.z > 0)) return NAN;
-  const eng::Vector3 c = col.worldCenter();
-  if (col.kind() == eng::Collider::Kind::Sphere) {
-    const float rad = std::max(static_cast<const eng::SphereCollider&>(col).radius * std::max({s.x, s.y, s.z}), 0.001f);
-    return (c - centre).magnitude() - rad - radius;
-  }
-  if (col.kind() != eng::Collider::Kind::Capsule) return NAN;
-  const auto& cc = static_cast<const eng::CapsuleCollider&>(col);
-  const int dir = std::clamp(cc.direction, 0, 2);
-  const float along = dir == 0 ? s.x : (dir == 1 ? s.y : s.z);
-  const float across = dir == 0 ? std::max(s.y, s.z) : (dir == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
-  const float rad = std::max(cc.radius * across, 0.001f);
-  const float half = 0.5f * std::max(0.0f, cc.height * along - 2.0f * rad);
-  const eng::Vector3 local = dir == 0 ? eng::Vector3::right() : (dir == 1 ? eng::Vector3::up() : eng::Vector3::forward());
-  const eng::Vector3 axis = col.transform().rotation() * local;
-  const float t = std::clamp(eng::Vector3::Dot(centre - c, axis), -half, half);
-  return (c + axis * t - centre).magnitude() - rad - radius;
-}
 
 // How many player colliders the sphere certainly touches (`body`: the rigid
 // body of the last), or -1 when only the physics query can tell.
@@ -67,7 +41,7 @@ int PlayerBodiesTouched(const eng::Component& self, float radius, eng::Ref<eng::
     for (const auto& c : go.components()) {
       const auto* col = dynamic_cast<const eng::Collider*>(c.get());
       if (!col || !col->isLive() || col->isTrigger) continue;
-      const float gap = GapTo(*col, here, radius);
+      const float gap = col->GapToSphere(here, radius);
       if (std::isnan(gap) || std::fabs(gap) <= kTooClose) return -1;
       if (gap < 0) {
         ++touched;

@@ -30,6 +30,20 @@ class Collider : public Component {
   // Radius of a sphere about worldCenter() that holds the whole shape
   // (endless for meshes and terrains): a cheap test before a query.
   float boundingRadius() const;
+  // A sphere or capsule at world scale `s`, sized as the simulation builds
+  // it: the radius, and for a capsule the length of its straight part along
+  // local axis `dir` (0 x, 1 y, 2 z). One rule for the physics shapes and for
+  // any cheap test that must agree with them.
+  struct RoundSize {
+    float radius = 0, cylinder = 0;
+    int dir = 1;
+  };
+  static RoundSize SphereSize(float radius, const Vector3& s);
+  static RoundSize CapsuleSize(float radius, float height, int direction, const Vector3& s);
+  // Gap between this collider's surface and a sphere (below 0: they
+  // overlap), by geometry alone; NaN for shapes other than spheres and
+  // capsules, or a scale that is not positive.
+  float GapToSphere(const Vector3& centre, float radius) const;
   virtual Kind kind() const = 0;
 
   void Awake() override;

@@ -296,20 +296,15 @@ struct PhysicsWorld::Impl {
         break;
       }
       case Collider::Kind::Sphere: {
-        float rad = static_cast<SphereCollider&>(c).radius * std::max({s.x, s.y, s.z});
-        shape = std::make_unique<btSphereShape>(std::max(rad, 0.001f));
+        shape = std::make_unique<btSphereShape>(Collider::SphereSize(static_cast<SphereCollider&>(c).radius, s).radius);
         break;
       }
       case Collider::Kind::Capsule: {
         auto& cc = static_cast<CapsuleCollider&>(c);
-        int dir = std::clamp(cc.direction, 0, 2);
-        float along = dir == 0 ? s.x : (dir == 1 ? s.y : s.z);
-        float across = dir == 0 ? std::max(s.y, s.z) : (dir == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
-        float rad = std::max(cc.radius * across, 0.001f);
-        float cyl = std::max(0.0f, cc.height * along - 2.0f * rad);
-        if (dir == 0) shape = std::make_unique<btCapsuleShapeX>(rad, cyl);
-        else if (dir == 1) shape = std::make_unique<btCapsuleShape>(rad, cyl);
-        else shape = std::make_unique<btCapsuleShapeZ>(rad, cyl);
+        const Collider::RoundSize r = Collider::CapsuleSize(cc.radius, cc.height, cc.direction, s);
+        if (r.dir == 0) shape = std::make_unique<btCapsuleShapeX>(r.radius, r.cylinder);
+        else if (r.dir == 1) shape = std::make_unique<btCapsuleShape>(r.radius, r.cylinder);
+        else shape = std::make_unique<btCapsuleShapeZ>(r.radius, r.cylinder);
         break;
       }
       case Collider::Kind::Mesh: shape = MakeMesh(r, static_cast<MeshCollider&>(c), s, convex); break;

@@ -4,6 +4,7 @@
 #include "platform/render/Mesh.h"
 
 #include <atomic>
+#include <utility>
 
 namespace eng {
 
@@ -31,10 +32,9 @@ void Mesh::MarkChanged() { version_.value = NextVersion(); }
 
 void Mesh::BuildPending() {
   if (!recipe_) return;
-  const std::function<void(Mesh&)> recipe = std::move(recipe_);
-  recipe_ = nullptr;
+  // Taken out first: the recipe fills this mesh in place, by assignment.
+  const std::function<void(Mesh&)> recipe = std::exchange(recipe_, nullptr);
   recipe(*this);
-  recipe_ = nullptr;
   MarkChanged();
 }
 
