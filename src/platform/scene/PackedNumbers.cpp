@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace eng {
 
@@ -35,27 +36,40 @@ bool UnpackNumbers(std::string_view text, std::vector<float>& out, std::string& 
     error = "packed list cut off";
     return false;
   }
-  std::string raw(bytes, '\0');
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < data.size(); i += 4) {
-    const std::size_t n = std::min<std::size_t>(4, data.size() - i);
+  // Whole groups of four digits first, without per-digit bounds; the last
+  // short group (two or three digits) after.
+  std::unique_ptr<unsigned char[]> raw(new unsigned char[bytes + 3]);
+  unsigned char* r = raw.get();
+  const auto* d = reinterpret_cast<const unsigned char*>(data.data());
+  const std::size_t whole = data.size() & ~static_cast<std::size_t>(3);
+  for (std::size_t i = 0; i < whole; i += 4, r += 3) {
+    const int a = kSextets.v[d[i]], b = kSextets.v[d[i + 1]], c = kSextets.v[d[i + 2]], e = kSextets.v[d[i + 3]];
+    if ((a | b | c | e) < 0) {  // negative once any digit is not base64
+      error = "packed list holds a character outside base64";
+      return false;
+    }
+    const auto group = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | e);
+    r[0] = static_cast<unsigned char>(group >> 16);
+    r[1] = static_cast<unsigned char>(group >> 8);
+    r[2] = static_cast<unsigned char>(group);
+  }
+  if (const std::size_t n = data.size() - whole; n > 0) {
     std::uint32_t group = 0;
     int bad = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const int s = k < n ? kSextets.v[static_cast<unsigned char>(data[i + k])] : 0;
-      bad |= s;  // negative once any digit is not base64
+      const int s = k < n ? kSextets.v[d[whole + k]] : 0;
+      bad |= s;
       group = (group << 6) | static_cast<std::uint32_t>(s & 63);
     }
     if (bad < 0) {
       error = "packed list holds a character outside base64";
       return false;
     }
-    for (std::size_t k = 0; k + 1 < n; ++k) raw[at++] = static_cast<char>((group >> (16 - 8 * k)) & 0xFF);
+    for (std::size_t k = 0; k + 1 < n; ++k) *r++ = static_cast<unsigned char>((group >> (16 - 8 * k)) & 0xFF);
   }
   std::vector<float> values(bytes / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto q = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                                                        (static_cast<unsigned char>(raw[2 * i + 1]) << 8)));
+    const auto q = static_cast<std::int16_t>(static_cast<std::uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8)));
     // Through double, as a decimal text would be read, then to float.
     values[i] = static_cast<float>(static_cast<double>(q) / 100.0);
   }

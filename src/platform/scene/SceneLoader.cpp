@@ -3,7 +3,10 @@
 // until the whole scene stands, and any error backs every object out again.
 #include "platform/scene/SceneLoader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -128,6 +131,35 @@ std::string Canonical(const std::string& path) {
   return p.string();
 }
 
+// Canonical(base + "/" + rel) for a `rel` that CheckAssetPath let through,
+// given base's real path: the folders above are resolved once per load and
+// only the steps of `rel` are looked at. Any link or odd step among them
+// takes the full resolution.
+std::string CanonicalBelow(const std::string& baseCanon, const std::string& rel, const std::string& full) {
+  std::string at = baseCanon;
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t slash = rel.find('/', start);
+    if (slash == std::string::npos) slash = rel.size();
+    const std::string_view step(rel.data() + start, slash - start);
+    if (step.empty() || step == "." || step == "..") return Canonical(full);
+    if (at.empty() || at.back() != '/') at += '/';
+    at += step;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      // Missing from here on: weakly canonical keeps the rest as written.
+      if (errno == ENOENT || errno == ENOTDIR) {
+        if (slash < rel.size()) at.append(rel, slash, std::string::npos);
+        return at;
+      }
+      return Canonical(full);
+    }
+    if (S_ISLNK(st.st_mode)) return Canonical(full);
+    start = slash + 1;
+  }
+  return at;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ parse job
@@ -149,10 +181,12 @@ struct SceneParseJob::Impl {
   std::vector<std::string> errors;
   int done = 0;
   bool finished = false;
+  std::vector<std::string> names;  // objects above the list FindIncludes is walking
+  std::string baseCanon;           // real path of baseDir, resolved once per load
 
   void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
-  void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, const std::string& prefix,
-                    bool topTemplates, int depth);
+  void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, bool topTemplates, int depth);
+  std::string PathSoFar() const;
   void RunOne();
 };
 
@@ -170,9 +204,10 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
     return;
   }
   std::string full = (fs::path(baseDir) / rel).string();
-  std::string canon = Canonical(full);
+  if (baseCanon.empty()) baseCanon = Canonical(baseDir);
+  const std::string& base = baseCanon;
+  std::string canon = CanonicalBelow(base, rel, full);
   // A link inside the assets folder may still point out of it.
-  std::string base = Canonical(baseDir);
   if (canon.compare(0, base.size(), base) != 0 || (canon.size() > base.size() && canon[base.size()] != '/')) {
     errors.push_back(where + ": include \"" + rel + "\": path leaves the assets folder");
     return;
@@ -203,19 +238,30 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
 }
 
 void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item& item, const json& list,
-                                       const std::string& prefix, bool topTemplates, int depth) {
+                                       bool topTemplates, int depth) {
   // Deeper lists are refused by the build, which sees the whole hierarchy.
   if (!list.is_array() || depth > kMaxChildDepth) return;
   for (const json e : list) {
     if (!e.is_object()) continue;
     if (e.contains("include")) {
       // Includes among the template roots are refused by the build.
-      if (!topTemplates) Enqueue(file, item, e, file.name + ": " + (prefix.empty() ? std::string("(root)") : prefix));
+      if (!topTemplates) Enqueue(file, item, e, file.name + ": " + (names.empty() ? std::string("(root)") : PathSoFar()));
       continue;
     }
-    std::string path = JoinPath(prefix, (topTemplates ? "template:" : "") + ObjectName(e));
-    if (json ch = e.find("children"); ch.valid()) FindIncludes(file, item, ch, path, false, depth + 1);
+    json ch = e.find("children");
+    if (!ch.valid()) continue;
+    // The object's path is spelled out only for a message about an include
+    // below it; most objects have none.
+    names.push_back(topTemplates ? "template:" + ObjectName(e) : ObjectName(e));
+    FindIncludes(file, item, ch, false, depth + 1);
+    names.pop_back();
   }
+}
+
+std::string SceneParseJob::Impl::PathSoFar() const {
+  std::string path;
+  for (const std::string& n : names) path = JoinPath(path, n);
+  return path;
 }
 
 void SceneParseJob::Impl::RunOne() {
@@ -253,8 +299,8 @@ void SceneParseJob::Impl::RunOne() {
   const ParsedScene::File& ref = *file;
   if (item.entry.valid()) scene->includes[item.entry.id()] = &ref;
   scene->files.push_back(std::move(file));
-  if (json t = ref.doc.find("templates"); t.valid()) FindIncludes(ref, item, t, "", true, 0);
-  if (json o = ref.doc.find("objects"); o.valid()) FindIncludes(ref, item, o, "", false, 0);
+  if (json t = ref.doc.find("templates"); t.valid()) FindIncludes(ref, item, t, true, 0);
+  if (json o = ref.doc.find("objects"); o.valid()) FindIncludes(ref, item, o, false, 0);
 }
 
 SceneParseJob::SceneParseJob(const std::string& path) : impl_(std::make_unique<Impl>()) {
