@@ -338,6 +338,51 @@ TEST_F(SceneLoaderTest, FoldersPipesAndDeepIncludesAreRefusedWithTheirOwnMessage
   std::filesystem::remove_all(dir, ec);
 }
 
+// Include paths are judged by where they really lead: a link inside the
+// assets folder may point out of it, or give a file a second name.
+TEST_F(SceneLoaderTest, LinksAmongIncludePathsAreFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path top = fs::temp_directory_path() / ("scene-links-" + std::to_string(getpid()));
+  const fs::path dir = top / "assets";
+  fs::create_directories(dir / "sub");
+  fs::create_directories(top / "outside");
+  std::ofstream(top / "outside" / "o.json") << R"({"objects": [{"name": "Outside"}]})";
+  std::ofstream(dir / "sub" / "leaf.json") << R"({"objects": [{"name": "Leaf"}]})";
+  std::ofstream(dir / "loop.json") << R"({"objects": [{"include": "alias/loop.json"}]})";
+  fs::create_directory_symlink(top / "outside", dir / "out");
+  fs::create_directory_symlink(dir / "sub", dir / "same");
+  fs::create_directory_symlink(dir, dir / "alias");
+  fs::create_symlink(dir / "sub" / "leaf.json", dir / "leaf_link.json");
+  struct Case {
+    std::string include;
+    std::string part;  // "" when the load succeeds
+  };
+  const std::vector<Case> cases = {
+      {"sub/leaf.json", ""},
+      {"same/leaf.json", ""},
+      {"leaf_link.json", ""},
+      {"out/o.json", "include \"out/o.json\": path leaves the assets folder"},
+      {"loop.json", "include \"alias/loop.json\": include loop: loop.json -> alias/loop.json"},
+      {"sub/missing.json", "include \"sub/missing.json\": no such file"},
+  };
+  SetAssetsDir(dir.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.include);
+    std::ofstream(dir / "main.json") << R"({"objects": [{"include": ")" << c.include << R"("}]})";
+    Engine fresh;
+    SceneLoadResult r = LoadSceneFile(fresh, "main.json");
+    if (c.part.empty()) {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_NE(fresh.FindByPath("Leaf"), nullptr);
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.error.find(c.part), std::string::npos) << r.error;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(top, ec);
+}
+
 TEST_F(SceneLoaderTest, EveryErrorOfAFileIsReported) {
   SceneLoadResult r = LoadSceneText(engine,
                                     R"({"objects": [{"name": "A", "colour": 1,
