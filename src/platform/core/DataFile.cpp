@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 namespace {
@@ -93,14 +95,41 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     why = "not open";
     return false;
   }
-  while (Fill(why)) {
-    if (buf_.size() - pos_ > maxBytes) {
+  // Read straight into one buffer of the file's size (a byte over, to see
+  // the end) and hand it over: scene files are megabytes, and growing and
+  // copying chunks touched three times their size in fresh memory. A file
+  // that grows meanwhile still reads whole, the buffer growing as it must.
+  struct stat st {};
+  if (!eof_ && fstat(fd_, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= maxBytes)
+    buf_.reserve(buf_.size() + static_cast<std::size_t>(st.st_size) + 1);
+  while (!eof_) {
+    const std::size_t have = buf_.size();
+    if (have - pos_ > maxBytes) {
       why = "is larger than " + std::to_string(maxBytes) + " bytes";
       return false;
     }
+    // Never more than one byte past the limit in memory.
+    const std::size_t left = maxBytes - (have - pos_);
+    const std::size_t room = std::min(std::max<std::size_t>(buf_.capacity() - have, 16384),
+                                      left == std::numeric_limits<std::size_t>::max() ? left : left + 1);
+    buf_.resize(have + room);
+    ssize_t n;
+    do n = read(fd_, &buf_[have], room);
+    while (n < 0 && errno == EINTR);
+    buf_.resize(have + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0) {
+      why = std::string("cannot read: ") + std::strerror(errno);
+      eof_ = true;
+      return false;
+    }
+    if (n == 0) eof_ = true;
   }
-  if (!why.empty()) return false;
-  out.assign(buf_, pos_, std::string::npos);
+  if (buf_.size() - pos_ > maxBytes) {
+    why = "is larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  if (pos_ == 0) out.swap(buf_);
+  else out.assign(buf_, pos_, std::string::npos);
   buf_.clear();
   pos_ = 0;
   return true;
