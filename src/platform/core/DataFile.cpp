@@ -99,6 +99,17 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
   // the end) and hand it over: scene files are megabytes, and growing and
   // copying chunks touched three times their size in fresh memory. A file
   // that grows meanwhile still reads whole, the buffer growing as it must.
+  // An empty `out` lends its storage: a caller reading file after file into
+  // one string touches fresh memory only for the largest.
+  const bool borrowed = pos_ == 0 && buf_.empty() && out.empty();
+  if (borrowed) buf_.swap(out);
+  auto fail = [&] {
+    if (borrowed) {
+      buf_.clear();
+      buf_.swap(out);
+    }
+    return false;
+  };
   struct stat st {};
   if (!eof_ && fstat(fd_, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= maxBytes)
     buf_.reserve(buf_.size() + static_cast<std::size_t>(st.st_size) + 1);
@@ -106,7 +117,7 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     const std::size_t have = buf_.size();
     if (have - pos_ > maxBytes) {
       why = "is larger than " + std::to_string(maxBytes) + " bytes";
-      return false;
+      return fail();
     }
     // Never more than one byte past the limit in memory.
     const std::size_t left = maxBytes - (have - pos_);
@@ -120,13 +131,13 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     if (n < 0) {
       why = std::string("cannot read: ") + std::strerror(errno);
       eof_ = true;
-      return false;
+      return fail();
     }
     if (n == 0) eof_ = true;
   }
   if (buf_.size() - pos_ > maxBytes) {
     why = "is larger than " + std::to_string(maxBytes) + " bytes";
-    return false;
+    return fail();
   }
   if (pos_ == 0) out.swap(buf_);
   else out.assign(buf_, pos_, std::string::npos);

@@ -388,19 +388,27 @@ Ref<GameObject> Engine::Instantiate(const GameObject& original, const Vector3& p
   root.transform_->SetPosition(position);
   root.transform_->SetRotation(rotation);
   // References that pointed inside the original now point inside the copy.
-  for (const auto& [from, to] : map) {
-    auto* copy = dynamic_cast<Component*>(to);
-    if (!copy || copy == &copy->gameObject().transform()) continue;
-    for (const auto& f : copy->classInfo().fields) {
-      if (f.type != FieldType::Ref || !f.address) continue;
-      void* field = f.address(*copy);
-      size_t n = f.refCount(field);
-      for (size_t i = 0; i < n; ++i) {
-        Object* target = f.refGet(field, i);
-        auto it = target ? map.find(target) : map.end();
-        if (it == map.end()) continue;
-        if (auto* g = dynamic_cast<GameObject*>(it->second)) f.refSet(field, i, g, nullptr);
-        else f.refSet(field, i, nullptr, static_cast<Component*>(it->second));
+  // The copy's own tree lists exactly the copied components, in order and
+  // without asking each mapped object what it is.
+  std::vector<Transform*> walk{root.transform_};
+  while (!walk.empty()) {
+    Transform* t = walk.back();
+    walk.pop_back();
+    for (Transform* c : t->children_) walk.push_back(c);
+    for (const auto& owned : t->gameObject().components_) {
+      Component* copy = owned.get();
+      if (copy == t) continue;
+      for (const auto& f : copy->classInfo().fields) {
+        if (f.type != FieldType::Ref || !f.address) continue;
+        void* field = f.address(*copy);
+        size_t n = f.refCount(field);
+        for (size_t i = 0; i < n; ++i) {
+          Object* target = f.refGet(field, i);
+          auto it = target ? map.find(target) : map.end();
+          if (it == map.end()) continue;
+          if (auto* g = dynamic_cast<GameObject*>(it->second)) f.refSet(field, i, g, nullptr);
+          else f.refSet(field, i, nullptr, static_cast<Component*>(it->second));
+        }
       }
     }
   }

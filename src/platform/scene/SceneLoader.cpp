@@ -183,6 +183,7 @@ struct SceneParseJob::Impl {
   bool finished = false;
   std::vector<std::string> names;  // objects above the list FindIncludes is walking
   std::string baseCanon;           // real path of baseDir, resolved once per load
+  std::string textBuf;             // the file being read
 
   void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
   void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, bool topTemplates, int depth);
@@ -268,7 +269,9 @@ void SceneParseJob::Impl::RunOne() {
   Item item = std::move(queue.front());
   queue.pop_front();
   ++done;
-  std::string text;
+  // One buffer for every file of the load: only the largest takes fresh memory.
+  std::string& text = textBuf;
+  text.clear();
   if (item.haveText) {
     text = std::move(item.text);
   } else if (std::string why = ReadSceneText(item.fullPath, text); !why.empty()) {
@@ -586,8 +589,8 @@ class Builder {
                    int depth);
   int BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const std::string& parentPath, int sibling,
                  int depth);
-  GameObject* BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path, bool asTemplate,
-                          int depth);
+  GameObject* BuildObject(const json& e, const std::string& name, const Ctx& ctx, Transform* parent,
+                          const std::string& path, bool asTemplate, int depth);
   void ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, const std::string& path, bool placement);
   void BuildComponent(GameObject& go, const json& c, const Ctx& ctx, const std::string& path);
   void ApplyField(Component& c, const FieldInfo& f, const json& v, const Ctx& ctx);
@@ -644,7 +647,7 @@ void Builder::DeclareTemplates(const File& file) {
     decl.ctx = base;
     decl.ctx.owner = &decl;
     templateByName_[name] = &decl;
-    decl.root = BuildObject(e, decl.ctx, nullptr, path, true, 0);
+    decl.root = BuildObject(e, name, decl.ctx, nullptr, path, true, 0);
   }
 }
 
@@ -683,7 +686,8 @@ int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const 
     }
     return BuildEntries(objs, sub, parent, parentPath, sibling, depth);
   }
-  std::string path = JoinPath(parentPath, ObjectName(e));
+  const std::string name = ObjectName(e);
+  std::string path = JoinPath(parentPath, name);
   if (e.contains("template")) {
     if (ctx.owner) {
       // Inside a template the placed template may not be complete yet.
@@ -693,13 +697,13 @@ int Builder::BuildEntry(const json& e, const Ctx& ctx, Transform* parent, const 
     }
     return 1;
   }
-  BuildObject(e, ctx, parent, path, false, depth);
+  BuildObject(e, name, ctx, parent, path, false, depth);
   return 1;
 }
 
-GameObject* Builder::BuildObject(const json& e, const Ctx& ctx, Transform* parent, const std::string& path,
-                                 bool asTemplate, int depth) {
-  GameObject& go = asTemplate ? engine_.CreateTemplate(ObjectName(e)) : engine_.CreateObject(ObjectName(e), parent);
+GameObject* Builder::BuildObject(const json& e, const std::string& name, const Ctx& ctx, Transform* parent,
+                                 const std::string& path, bool asTemplate, int depth) {
+  GameObject& go = asTemplate ? engine_.CreateTemplate(name) : engine_.CreateObject(name, parent);
   if (!parent && !asTemplate) roots_.push_back(&go);
   ApplyObjectKeys(go, e, ctx, path, false);
   if (json it = e.find("components"); it.valid()) {

@@ -48,18 +48,26 @@ TEST_F(DataFileTest, WholeFilesReadExactlyUpToTheLimit) {
       {16384, 16384, true},    {16385, 16384, false},    {40000, 1 << 20, true}, {300000, 100000, false},
       {300000, 1 << 20, true}, {70000, static_cast<size_t>(-1), true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " bytes, limit " + std::to_string(c.limit));
-    const std::string bytes = Pattern(c.size);
-    const std::string path = Write("f.bin", bytes);
-    std::string out = "left over", why;
-    const DataFileState s = ReadDataFile(path, out, why, c.limit);
-    if (c.ok) {
-      ASSERT_EQ(s, DataFileState::Ok) << why;
-      EXPECT_EQ(out, bytes);
-    } else {
-      EXPECT_EQ(s, DataFileState::Refused);
-      EXPECT_EQ(why, "is larger than " + std::to_string(c.limit) + " bytes");
+  // One string read into again and again (its storage is reused), and a
+  // fresh one holding text of its own each time.
+  std::string reused;
+  for (const bool fresh : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.size) + " bytes, limit " + std::to_string(c.limit) + (fresh ? ", fresh" : ""));
+      const std::string bytes = Pattern(c.size);
+      const std::string path = Write("f.bin", bytes);
+      std::string own = "left over", why;
+      std::string& out = fresh ? own : reused;
+      if (!fresh) out.clear();
+      const DataFileState s = ReadDataFile(path, out, why, c.limit);
+      if (c.ok) {
+        ASSERT_EQ(s, DataFileState::Ok) << why;
+        EXPECT_EQ(out, bytes);
+      } else {
+        EXPECT_EQ(s, DataFileState::Refused);
+        EXPECT_EQ(why, "is larger than " + std::to_string(c.limit) + " bytes");
+        EXPECT_EQ(out, fresh ? "left over" : "");  // untouched by a refused read
+      }
     }
   }
 }
