@@ -111,8 +111,11 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     return false;
   };
   struct stat st {};
-  if (!eof_ && fstat(fd_, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= maxBytes)
-    buf_.reserve(buf_.size() + static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t expected = 0;  // bytes still to come, when the file says
+  if (!eof_ && fstat(fd_, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= maxBytes) {
+    expected = static_cast<std::size_t>(st.st_size) - std::min(static_cast<std::size_t>(st.st_size), buf_.size() - pos_);
+    buf_.reserve(buf_.size() + expected + 1);
+  }
   while (!eof_) {
     const std::size_t have = buf_.size();
     if (have - pos_ > maxBytes) {
@@ -121,8 +124,13 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     }
     // Never more than one byte past the limit in memory.
     const std::size_t left = maxBytes - (have - pos_);
-    const std::size_t room = std::min(std::max<std::size_t>(buf_.capacity() - have, 16384),
-                                      left == std::numeric_limits<std::size_t>::max() ? left : left + 1);
+    // What the file said is left and a byte to see the end, else a chunk
+    // (of the spare room, if any, so the buffer does not move): a borrowed
+    // buffer's spare room is not zeroed for nothing.
+    const std::size_t spare = buf_.capacity() - have;
+    const std::size_t want = expected > 0 ? expected + 1 : spare > 0 ? std::min<std::size_t>(spare, 16384) : 16384;
+    expected = 0;
+    const std::size_t room = std::min(want, left == std::numeric_limits<std::size_t>::max() ? left : left + 1);
     buf_.resize(have + room);
     ssize_t n;
     do n = read(fd_, &buf_[have], room);
