@@ -177,7 +177,7 @@ struct BodyRec {
   float sleepThreshold = -1;
   std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
   bool activeBefore = true;   // simulated when this step began
-  bool slept = false;         // asleep through the whole of the last step
+  bool listed = false;        // in the module's list of bodies visited each step
 };
 
 // A pair of colliders touching after the last step. Pairs keep the order in
@@ -190,13 +190,51 @@ struct PairRec {
   std::uint64_t seen;  // last step whose manifolds showed it
 };
 
+// Bullet's world, opened up only to walk the moving bodies it holds, a
+// tight array it keeps anyway: after a step that finds the sleepers an
+// awake neighbour woke, without a visit to every record of ours.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  template <class F>
+  void ForEachActive(F&& f) const {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) f(*b);
+  }
+};
+
+// The tag in btCollisionObject::userIndex2 for "not left alone": an object
+// takes part in a step's contacts when its tag is that step's number;
+// kAlwaysLive marks objects (triggers riding on bodies) that always do.
+constexpr int kAlwaysLive = -1;
+int StepTag(std::uint64_t step) { return static_cast<int>(step & 0x7fffffffu); }
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
+  // Bodies visited by the per-step work, in registration order: the ones
+  // simulated in the last step, kinematic ones, and ones touched by code
+  // since. A body left asleep is dropped and costs nothing per step until
+  // something wakes, moves or changes it.
+  std::vector<BodyRec*> live;
+  bool liveUnsorted = false;
+  float listedDt = 0;  // the step length the dropped bodies' notes were made for
+  void List(BodyRec& b) {
+    if (b.listed) return;
+    b.listed = true;
+    b.body->setUserIndex3(1);
+    if (!live.empty() && live.back()->id > b.id) liveUnsorted = true;
+    live.push_back(&b);
+  }
+  void SortLive() {
+    if (!liveUnsorted) return;
+    std::sort(live.begin(), live.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
+    liveUnsorted = false;
+  }
 
   std::vector<std::unique_ptr<ColRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -437,6 +475,7 @@ struct PhysicsWorld::Impl {
       group = r.trigger ? kStaticTrigger : kStatic;
     }
     obj->setCollisionFlags(flags);
+    obj->setUserIndex2(r.owner ? kAlwaysLive : StepTag(step));
     r.stamp = r.col->transform().changeStamp();
     world.addCollisionObject(obj.get(), group, MaskOf(group));
     r.object = std::move(obj);
@@ -533,6 +572,7 @@ struct PhysicsWorld::Impl {
     body.setGravity(b.gravityOn ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
     b.constraints = -1;
     b.changed = step;
+    List(b);
     b.inWorld = true;
     b.shapeDirty = false;
     b.stamp = rb.transform().changeStamp();
@@ -545,6 +585,25 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- per-step sync
+
+  // True when SyncBody would find nothing to do: a body left asleep and
+  // untouched needs no more than this look at its fields.
+  bool Unchanged(const BodyRec& b, bool stepping, bool anyMoved) const {
+    const Rigidbody& rb = *b.rb;
+    if (b.shapeDirty || rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com) || rb.mass != b.mass ||
+        rb.constraints != b.constraints || (rb.useGravity && !b.kinematic ? 1 : 0) != b.gravityOn ||
+        rb.sleepThreshold != b.sleepThreshold)
+      return false;
+    if (stepping && (rb.hasMoveTarget_ || rb.hasRotateTarget_)) return false;
+    if (anyMoved && b.tf->changeStamp() != b.stamp) return false;
+    for (size_t i = 0; i < b.children.size(); ++i) {
+      const ColRec& c = *b.children[i];
+      if (!(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp)) return false;
+      if (i == 0 && (b.body->getFriction() != c.col->friction || b.body->getRestitution() != c.col->bounciness))
+        return false;
+    }
+    return true;
+  }
 
   // `anyMoved`: some transform changed since the last sync, so stamps are
   // worth comparing; otherwise only the fields are.
@@ -678,6 +737,7 @@ struct PhysicsWorld::Impl {
       obj.setWorldTransform(WorldPose(r));
       world.updateSingleAabb(&obj);
       r.changed = step;
+      obj.setUserIndex2(StepTag(step));
     }
     r.stamp = t.changeStamp();
   }
@@ -687,7 +747,14 @@ struct PhysicsWorld::Impl {
       if (r->placed && r->col->isTrigger != r->trigger) structureDirty = true;
     if (structureDirty) Resolve();
     const bool anyMoved = syncedStamp != Transform::anyChangeStamp();
-    for (auto& b : bodies) SyncBody(*b, stepping, anyMoved);
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      if (!b.listed) {
+        if (Unchanged(b, stepping, anyMoved)) continue;
+        List(b);
+      }
+      SyncBody(b, stepping, anyMoved);
+    }
     for (auto& r : colliders)
       if (r->object) SyncOwnObject(*r, stepping, anyMoved);
     FreeRetired();
@@ -713,16 +780,16 @@ struct PhysicsWorld::Impl {
   // under constant forces; bodies in contact keep the solver's positions.
   void CorrectFreeFlight(float dt) {
     if (awakeBodies == 0) return;
-    for (auto& b : bodies) b->contact = false;
+    for (BodyRec* b : live) b->contact = false;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0 || !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
         continue;
       for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
-        if (o->getUserIndex() == kTagBody) static_cast<BodyRec*>(o->getUserPointer())->contact = true;
+        if (o->getUserIndex() == kTagBody && o->isActive()) static_cast<BodyRec*>(o->getUserPointer())->contact = true;
     }
-    for (auto& bp : bodies) {
+    for (BodyRec* bp : live) {
       BodyRec& b = *bp;
       btRigidBody& body = *b.body;
       if (b.contact || b.kinematic || !body.isActive() || b.moved) continue;
@@ -734,11 +801,11 @@ struct PhysicsWorld::Impl {
   }
 
   void WriteBack() {
-    for (auto& bp : bodies) {
+    for (BodyRec* bp : live) {
       BodyRec& b = *bp;
       btRigidBody& body = *b.body;
       const bool active = body.isActive();
-      b.slept = !b.activeBefore && !active && b.changed != step;
+      if (b.activeBefore || active || b.changed == step) body.setUserIndex2(StepTag(step));
       if (!b.moved && (b.kinematic || !active)) continue;
       b.moved = false;
       staleAabbs.push_back(&b);
@@ -758,6 +825,30 @@ struct PhysicsWorld::Impl {
         f->stamp = f->tf->changeStamp();
       }
     }
+  }
+
+  // Bodies the step left asleep leave the list, with what the next step's
+  // ApplyPending would find for them noted now: nothing changes a sleeper
+  // without listing it again.
+  void DropSleepers(float dt) {
+    size_t kept = 0;
+    for (BodyRec* bp : live) {
+      BodyRec& b = *bp;
+      btRigidBody& body = *b.body;
+      if (b.kinematic || body.isActive()) {
+        live[kept++] = bp;
+        continue;
+      }
+      const btVector3 v = body.getLinearVelocity();
+      b.startVel = v;
+      b.preVel = v + body.getGravity() * body.getLinearFactor() * dt;
+      b.preAngVel = body.getAngularVelocity();
+      b.preOrigin = body.getWorldTransform().getOrigin();
+      b.activeBefore = false;
+      b.listed = false;
+      body.setUserIndex3(0);
+    }
+    live.resize(kept);
   }
 
   // ---- wheels
@@ -786,6 +877,8 @@ struct PhysicsWorld::Impl {
       return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      // A nearest-hit ray has no use for a hit behind the one it holds.
+      if (!all && best.col && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColRec* c = Lookup(r.m_collisionObject, child);
       if (!c || c->trigger || !LayerIn(c->col->gameObject().layer(), layerMask)) return m_closestHitFraction;
@@ -817,7 +910,6 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<WheelCollider*, BodyRec*>> activeWheels;  // reused each step
 
   void StepWheels(float dt) {
-    for (auto& b : bodies) b->wheels = 0;
     auto& active = activeWheels;
     active.clear();
     for (WheelCollider* w : wheels) {
@@ -827,6 +919,8 @@ struct PhysicsWorld::Impl {
       if (b) ++b->wheels;
     }
     for (auto [w, b] : active) StepWheel(*w, b, dt);
+    for (auto [w, b] : active)
+      if (b) b->wheels = 0;
   }
 
   void StepWheel(WheelCollider& w, BodyRec* b, float dt) {
@@ -951,15 +1045,18 @@ struct PhysicsWorld::Impl {
   // Left alone by the last step: a body asleep throughout it, or a static
   // collider neither placed nor moved in it. Bullet refreshes no manifold
   // between two of these, so their pairs stand as they were.
+  // The tags say it without a look at our records: a body's is renewed in
+  // each step it takes part in, a static collider's when it is placed or
+  // moved, and triggers riding on bodies always take part.
   bool Dormant(const ColRec& r) const {
     if (r.changed == step) return false;
-    if (r.owner) return !r.object && r.owner->slept;
+    if (r.owner) return !r.object && Dormant(r.owner->body.get());
     return r.object != nullptr;
   }
   bool Dormant(const btCollisionObject* o) const {
-    if (o->getUserIndex() == kTagBody) return static_cast<const BodyRec*>(o->getUserPointer())->slept;
-    if (o->getUserIndex() != kTagCollider) return false;
-    return Dormant(*static_cast<const ColRec*>(o->getUserPointer()));
+    if (o->getUserIndex() != kTagBody && o->getUserIndex() != kTagCollider) return false;
+    const int tag = o->getUserIndex2();
+    return tag != kAlwaysLive && tag != StepTag(step);
   }
 
   std::vector<Touch> now;
@@ -1110,8 +1207,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
   m.Sync(true);
   if (!m.wheels.empty()) m.RefreshAabbs();
   m.StepWheels(dt);
+  // What a body left out of the list would take from the step was noted
+  // when it was dropped, for this step length.
+  if (dt != m.listedDt)
+    for (auto& b : m.bodies) m.List(*b);
+  m.listedDt = dt;
+  m.SortLive();
   m.awakeBodies = 0;
-  for (auto& b : m.bodies) {
+  for (BodyRec* b : m.live) {
     m.ApplyPending(*b, dt);
     m.awakeBodies += b->activeBefore ? 1 : 0;
   }
@@ -1122,8 +1225,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
                      m.staleAabbs.end());
   m.world.stepSimulation(dt, 0);
   ++steps_;
+  // Sleepers woken by an awake neighbour join the ones already listed.
+  m.world.ForEachActive([&](btRigidBody& body) {
+    if (body.getUserIndex3() == 0) m.List(*static_cast<BodyRec*>(body.getUserPointer()));
+  });
+  m.SortLive();
   m.CorrectFreeFlight(dt);
   m.WriteBack();
+  m.DropSleepers(dt);
   m.syncedStamp = Transform::anyChangeStamp();
   auto events = m.GatherContacts();
   // What the calls below change counts for the next step's contacts.
@@ -1177,6 +1286,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->body = std::make_unique<btRigidBody>(info);
   rec->body->setUserPointer(rec.get());
   rec->body->setUserIndex(kTagBody);
+  rec->body->setUserIndex2(0);
+  rec->body->setUserIndex3(0);
   rec->body->setFlags(rec->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rec->body->setLinearVelocity(ToBt(rb.velocity_));
   rec->body->setAngularVelocity(ToBt(rb.angularVelocity_));
@@ -1209,6 +1320,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   m.structureDirty = true;
   for (WheelCollider* w : m.wheels) w->suspensionLength_ = -1;
   m.staleAabbs.erase(std::remove(m.staleAabbs.begin(), m.staleAabbs.end(), b), m.staleAabbs.end());
+  if (b->listed) m.live.erase(std::remove(m.live.begin(), m.live.end(), b), m.live.end());
   auto& list = m.bodies;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
 }
@@ -1331,11 +1443,13 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3* vel, const Vect
   if (vel) body.setLinearVelocity(ToBt(*vel) * body.getLinearFactor());
   if (angVel) body.setAngularVelocity(ToBt(*angVel) * body.getAngularFactor());
   body.activate(true);
+  impl_->List(*b);
 }
 
 void PhysicsWorld::WakeBody(Rigidbody& rb, bool awake) {
   BodyRec* b = Impl::RecOf(rb);
   if (!b || b->kinematic) return;
+  impl_->List(*b);
   if (awake) {
     b->body->activate(true);
   } else {
@@ -1355,6 +1469,7 @@ void PhysicsWorld::ApplyImpulse(Rigidbody& rb, const Vector3& impulse, const Vec
   if (!b || b->kinematic) return;
   btRigidBody& body = *b->body;
   body.activate(true);
+  impl_->List(*b);
   body.setLinearVelocity(body.getLinearVelocity() + ToBt(impulse) * body.getLinearFactor() * body.getInvMass());
   body.setAngularVelocity(body.getAngularVelocity() +
                           (body.getInvInertiaTensorWorld() * ToBt(angularImpulse)) * body.getAngularFactor());
