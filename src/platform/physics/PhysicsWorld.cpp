@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -132,6 +131,7 @@ struct ColRec {
   std::uint64_t id = 0;
   Collider* col = nullptr;
   Transform* tf = nullptr;   // the collider's transform, held for the per-step checks
+  GameObject* go = nullptr;  // its object, whose layer queries test
   BodyRec* owner = nullptr;  // the body it moves with
   std::uint64_t changed = 0;  // last step whose contacts its placement or moves may have changed
   bool trigger = false;      // as placed
@@ -158,6 +158,7 @@ struct BodyRec {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
   std::vector<ColRec*> children;   // solid colliders, compound child order
+  ColRec* first = nullptr;         // children[0], or null: read on every hit and contact
   std::vector<ColRec*> followers;  // triggers riding along
   bool direct = false;             // the single child's shape is the body's shape
   bool shapeDirty = true;
@@ -209,6 +210,54 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
 constexpr int kAlwaysLive = -1;
 int StepTag(std::uint64_t step) { return static_cast<int>(step & 0x7fffffffu); }
 
+// Pair key to its place in the list of touching pairs: open addressing in
+// one flat array, looked up for every touch of every step.
+class PairTable {
+ public:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t Find(std::uint64_t key) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].key == key) return slots_[i].at;
+      if (slots_[i].key == 0) return kNone;
+    }
+  }
+  // Keys are never 0 (collider ids start at 1) and never inserted twice.
+  void Insert(std::uint64_t key, std::uint32_t at) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Hash(key) & mask_;
+    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    slots_[i] = {key, at};
+    ++used_;
+  }
+  void Clear(size_t expected) {
+    size_t n = 16;
+    while (n < expected * 2 + 2) n *= 2;
+    if (slots_.size() < n) slots_.resize(n);
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    mask_ = slots_.size() - 1;
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t at = 0;
+  };
+  static size_t Hash(std::uint64_t k) { return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 29); }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    mask_ = slots_.size() - 1;
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.key != 0) Insert(s.key, s.at);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t used_ = 0;
+};
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
@@ -244,7 +293,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t syncedStamp = 0;  // Transform::anyChangeStamp() at the last sync
   // Pairs touching after the last step, with an index by pair key.
   std::vector<PairRec> pairs;
-  std::unordered_map<std::uint64_t, std::uint32_t> pairIndex;
+  PairTable pairIndex;
   std::uint64_t step = 1;  // the step running now, or the next one between steps
   // Bodies moved by the last step whose boxes in the broadphase still show
   // where they were before it; brought up to date before the next query.
@@ -285,8 +334,7 @@ struct PhysicsWorld::Impl {
     if (o->getUserIndex() == kTagCollider) return static_cast<ColRec*>(o->getUserPointer());
     if (o->getUserIndex() != kTagBody) return nullptr;
     auto* b = static_cast<BodyRec*>(o->getUserPointer());
-    if (b->children.empty()) return nullptr;
-    if (b->direct || childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return b->children[0];
+    if (b->direct || childIndex <= 0 || childIndex >= static_cast<int>(b->children.size())) return b->first;
     return b->children[static_cast<size_t>(childIndex)];
   }
 
@@ -417,8 +465,8 @@ struct PhysicsWorld::Impl {
     ReindexPairs();
   }
   void ReindexPairs() {
-    pairIndex.clear();
-    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.emplace(pairs[i].key, static_cast<std::uint32_t>(i));
+    pairIndex.Clear(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.Insert(pairs[i].key, static_cast<std::uint32_t>(i));
   }
 
   void Unplace(ColRec& r) {
@@ -435,6 +483,7 @@ struct PhysicsWorld::Impl {
     } else if (r.owner) {
       auto& ch = r.owner->children;
       ch.erase(std::remove(ch.begin(), ch.end(), &r), ch.end());
+      r.owner->first = ch.empty() ? nullptr : ch[0];
       r.owner->shapeDirty = true;
     }
   }
@@ -526,6 +575,7 @@ struct PhysicsWorld::Impl {
     b.children.clear();
     for (auto& c : colliders)
       if (c->owner == &b && c->placed && !c->trigger) b.children.push_back(c.get());
+    b.first = b.children.empty() ? nullptr : b.children[0];
     btTransform frame = BodyFrame(rb);
     btTransform inv = frame.inverse();
     for (ColRec* c : b.children) {
@@ -881,7 +931,7 @@ struct PhysicsWorld::Impl {
       if (!all && best.col && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColRec* c = Lookup(r.m_collisionObject, child);
-      if (!c || c->trigger || !LayerIn(c->col->gameObject().layer(), layerMask)) return m_closestHitFraction;
+      if (!c || c->trigger || !LayerIn(c->go->layer(), layerMask)) return m_closestHitFraction;
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       if (all) {
@@ -1007,9 +1057,10 @@ struct PhysicsWorld::Impl {
 
   static std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) { return (a << 32) | (b & 0xffffffffull); }
 
+  // A body built as a compound of its colliders (the shape says so without
+  // a look at the record; one child gives the same single pair either way).
   static bool IsCompound(const btCollisionObject* o) {
-    return o->getUserIndex() == kTagBody && !static_cast<BodyRec*>(o->getUserPointer())->direct &&
-           static_cast<BodyRec*>(o->getUserPointer())->children.size() > 1;
+    return o->getUserIndex() == kTagBody && o->getCollisionShape()->isCompound();
   }
 
   // `from`: first touch found in the current manifold; only those can repeat
@@ -1088,13 +1139,13 @@ struct PhysicsWorld::Impl {
     const size_t before = pairs.size();
     for (const Touch& t : now) {
       std::uint64_t key = PairKey(t.a->id, t.b->id);
-      if (auto it = pairIndex.find(key); it != pairIndex.end()) {
-        pairs[it->second].seen = step;
+      if (const std::uint32_t at = pairIndex.Find(key); at != PairTable::kNone) {
+        pairs[at].seen = step;
         continue;
       }
       bool trig = t.a->trigger || t.b->trigger;
       if (t.minDist > (trig ? 0.0f : 0.01f)) continue;
-      pairIndex.emplace(key, static_cast<std::uint32_t>(pairs.size()));
+      pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
       pairs.push_back({key, t.a, t.b, trig, step});
       Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};
       if (!trig) {
@@ -1248,6 +1299,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->id = impl_->nextId++;
   rec->col = &c;
   rec->tf = &c.transform();
+  rec->go = &c.gameObject();
   c.proxy_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
   impl_->structureDirty = true;
@@ -1394,7 +1446,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
       if (cp.getDistance() > 0) return 0;
       bool probeIs0 = w0->getCollisionObject() == probe;
       ColRec* c = probeIs0 ? Impl::Lookup(w1->getCollisionObject(), index1) : Impl::Lookup(w0->getCollisionObject(), index0);
-      if (!c || c->trigger || !LayerIn(c->col->gameObject().layer(), mask)) return 0;
+      if (!c || c->trigger || !LayerIn(c->go->layer(), mask)) return 0;
       btVector3 onOther = probeIs0 ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
       float d = (onOther - probe->getWorldTransform().getOrigin()).length();
       for (auto& f : found)
