@@ -272,6 +272,19 @@ struct PhysicsWorld::Impl {
   std::vector<BodyRec*> live;
   bool liveUnsorted = false;
   float listedDt = 0;  // the step length the dropped bodies' notes were made for
+  // Colliders with a Bullet object of their own (static ones, triggers
+  // riding on bodies), in registration order; rebuilt when one is placed
+  // or taken out.
+  std::vector<ColRec*> owned;
+  bool ownedDirty = true;
+  void RefreshOwned() {
+    if (!ownedDirty) return;
+    ownedDirty = false;
+    owned.clear();
+    for (auto& c : colliders)
+      if (c->object) owned.push_back(c.get());
+  }
+
   void List(BodyRec& b) {
     if (b.listed) return;
     b.listed = true;
@@ -476,6 +489,7 @@ struct PhysicsWorld::Impl {
     if (r.object) {
       world.removeCollisionObject(r.object.get());
       r.object.reset();
+      ownedDirty = true;
       if (r.owner) {
         auto& f = r.owner->followers;
         f.erase(std::remove(f.begin(), f.end(), &r), f.end());
@@ -528,6 +542,7 @@ struct PhysicsWorld::Impl {
     r.stamp = r.col->transform().changeStamp();
     world.addCollisionObject(obj.get(), group, MaskOf(group));
     r.object = std::move(obj);
+    ownedDirty = true;
   }
 
   void Resolve() {
@@ -646,9 +661,12 @@ struct PhysicsWorld::Impl {
       return false;
     if (stepping && (rb.hasMoveTarget_ || rb.hasRotateTarget_)) return false;
     if (anyMoved && b.tf->changeStamp() != b.stamp) return false;
+    for (const ColRec* f : b.followers)
+      if (f->col->isTrigger != f->trigger) return false;
     for (size_t i = 0; i < b.children.size(); ++i) {
       const ColRec& c = *b.children[i];
-      if (!(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp)) return false;
+      if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp))
+        return false;
       if (i == 0 && (b.body->getFriction() != c.col->friction || b.body->getRestitution() != c.col->bounciness))
         return false;
     }
@@ -793,20 +811,22 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync(bool stepping) {
-    for (auto& r : colliders)
-      if (r->placed && r->col->isTrigger != r->trigger) structureDirty = true;
-    if (structureDirty) Resolve();
     const bool anyMoved = syncedStamp != Transform::anyChangeStamp();
-    for (auto& bp : bodies) {
-      BodyRec& b = *bp;
-      if (!b.listed) {
-        if (Unchanged(b, stepping, anyMoved)) continue;
-        List(b);
-      }
-      SyncBody(b, stepping, anyMoved);
+    // Bodies left out of the list get one look at their fields; any change
+    // lists them. A trigger flag turned anywhere re-places colliders first.
+    for (auto& bp : bodies)
+      if (!bp->listed && !Unchanged(*bp, stepping, anyMoved)) List(*bp);
+    for (BodyRec* b : live) {
+      for (ColRec* c : b->children) structureDirty |= c->col->isTrigger != c->trigger;
+      for (ColRec* f : b->followers) structureDirty |= f->col->isTrigger != f->trigger;
     }
-    for (auto& r : colliders)
-      if (r->object) SyncOwnObject(*r, stepping, anyMoved);
+    RefreshOwned();
+    for (ColRec* r : owned) structureDirty |= !r->owner && r->col->isTrigger != r->trigger;
+    if (structureDirty) Resolve();
+    SortLive();
+    for (BodyRec* b : live) SyncBody(*b, stepping, anyMoved);
+    RefreshOwned();
+    for (ColRec* r : owned) SyncOwnObject(*r, stepping, anyMoved);
     FreeRetired();
     syncedStamp = Transform::anyChangeStamp();
   }
@@ -1318,6 +1338,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   impl_->FreeRetired();
   c.proxy_ = nullptr;
   auto& list = impl_->colliders;
+  impl_->ownedDirty = true;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == r; }));
 }
 
@@ -1359,6 +1380,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (c->object) {
       m.world.removeCollisionObject(c->object.get());
       c->object.reset();
+      m.ownedDirty = true;
     }
     c->placed = false;
     c->owner = nullptr;
