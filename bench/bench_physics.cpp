@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kBoxes = 500;
 constexpr int kRays = 50;
-constexpr int kStepsPerRound = 50;
-constexpr int kRounds = 11;
+constexpr int kStepsPerRound = 10;
+constexpr int kRounds = 51;
 
 struct LayerWorld {
   std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();

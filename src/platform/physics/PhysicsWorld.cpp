@@ -127,19 +127,20 @@ ShapeKey KeyOf(const Collider& c) {
 
 struct BodyRec;
 
-struct ColRec {
+// Records are read on every step and every hit: what those reads need
+// comes first, on as few cache lines as it fits.
+struct alignas(64) ColRec {
   std::uint64_t id = 0;
   Collider* col = nullptr;
   Transform* tf = nullptr;   // the collider's transform, held for the per-step checks
   GameObject* go = nullptr;  // its object, whose layer queries test
   BodyRec* owner = nullptr;  // the body it moves with
-  std::uint64_t changed = 0;  // last step whose contacts its placement or moves may have changed
+  std::uint64_t stamp = 0;
   bool trigger = false;      // as placed
   bool placed = false;
   bool builtConvex = false;
   ShapeKey key;
   Vector3 scale{1, 1, 1};
-  std::uint64_t stamp = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshData;
   std::vector<btScalar> vertices;
@@ -150,35 +151,35 @@ struct ColRec {
   btTransform local = btTransform::getIdentity();  // relative to the owner's body frame
 };
 
-struct BodyRec {
-  std::uint64_t id = 0;
+struct alignas(64) BodyRec {
+  // Values last handed to Bullet, so unchanged ones are not set again.
+  bool listed = false;  // in the module's list of bodies visited each step
+  bool shapeDirty = true;
+  bool kinematic = false;
+  bool direct = false;  // the single child's shape is the body's shape
+  int constraints = -1;
+  int gravityOn = -1;
+  float mass = -1;
+  float sleepThreshold = -1;
+  Vector3 com;
   Rigidbody* rb = nullptr;
   Transform* tf = nullptr;
+  std::uint64_t stamp = 0;
+  ColRec* first = nullptr;         // children[0], or null: read on every hit and contact
+  std::vector<ColRec*> children;   // solid colliders, compound child order
+  std::vector<ColRec*> followers;  // triggers riding along
   std::unique_ptr<btRigidBody> body;
+  std::uint64_t id = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
-  std::vector<ColRec*> children;   // solid colliders, compound child order
-  ColRec* first = nullptr;         // children[0], or null: read on every hit and contact
-  std::vector<ColRec*> followers;  // triggers riding along
-  bool direct = false;             // the single child's shape is the body's shape
-  bool shapeDirty = true;
   bool inWorld = false;
   bool moved = false;  // kinematic MovePosition this step
-  std::uint64_t stamp = 0;
-  bool kinematic = false;
-  float mass = -1;
-  Vector3 com;
   btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preOrigin{0, 0, 0};
   btVector3 startVel{0, 0, 0};  // before this step's forces
   int wheels = 0;
   bool contact = false;  // touched something solid this step
-  // Values last handed to Bullet, so unchanged ones are not set again.
-  int constraints = -1;
-  int gravityOn = -1;
-  float sleepThreshold = -1;
   std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
   bool activeBefore = true;   // simulated when this step began
-  bool listed = false;        // in the module's list of bodies visited each step
 };
 
 // A pair of colliders touching after the last step. Pairs keep the order in
@@ -189,6 +190,10 @@ struct PairRec {
   ColRec* b;
   bool trigger;
   std::uint64_t seen;  // last step whose manifolds showed it
+  // The Bullet objects a and b were on when last seen, whose tags say
+  // whether the step left them alone; null once such an object is gone.
+  const btCollisionObject* oa;
+  const btCollisionObject* ob;
 };
 
 // Bullet's world, opened up only to walk the moving bodies it holds, a
@@ -456,6 +461,9 @@ struct PhysicsWorld::Impl {
     auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, r.heights.data(), minH, maxH, 1, false);
     shape->setLocalScaling(btVector3(t.width / static_cast<float>(cols - 1) * s.x, s.y,
                                      t.depth / static_cast<float>(rows - 1) * s.z));
+    // Height bounds per block of cells: a ray skips the blocks it passes
+    // above or below instead of testing every cell on its way.
+    shape->buildAccelerator();
     // Bullet centres the field on its bounds; ours starts at the corner sample.
     r.shapeOffset = Vector3(t.width * 0.5f, (minH + maxH) * 0.5f, t.depth * 0.5f);
     return shape;
@@ -485,8 +493,11 @@ struct PhysicsWorld::Impl {
   void Unplace(ColRec& r) {
     if (!r.placed) return;
     r.placed = false;
-    r.changed = step;
     if (r.object) {
+      for (PairRec& p : pairs) {
+        if (p.oa == r.object.get()) p.oa = nullptr;
+        if (p.ob == r.object.get()) p.ob = nullptr;
+      }
       world.removeCollisionObject(r.object.get());
       r.object.reset();
       ownedDirty = true;
@@ -504,7 +515,6 @@ struct PhysicsWorld::Impl {
 
   void Place(ColRec& r) {
     r.placed = true;
-    r.changed = step;
     if (r.owner && !r.trigger) {
       r.owner->shapeDirty = true;
       return;
@@ -663,8 +673,9 @@ struct PhysicsWorld::Impl {
     if (anyMoved && b.tf->changeStamp() != b.stamp) return false;
     for (const ColRec* f : b.followers)
       if (f->col->isTrigger != f->trigger) return false;
-    for (size_t i = 0; i < b.children.size(); ++i) {
-      const ColRec& c = *b.children[i];
+    const size_t n = b.children.size();
+    for (size_t i = 0; i < n; ++i) {
+      const ColRec& c = i == 0 ? *b.first : *b.children[i];
       if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp))
         return false;
       if (i == 0 && (b.body->getFriction() != c.col->friction || b.body->getRestitution() != c.col->bounciness))
@@ -804,7 +815,6 @@ struct PhysicsWorld::Impl {
     } else if (moved) {
       obj.setWorldTransform(WorldPose(r));
       world.updateSingleAabb(&obj);
-      r.changed = step;
       obj.setUserIndex2(StepTag(step));
     }
     r.stamp = t.changeStamp();
@@ -1058,6 +1068,8 @@ struct PhysicsWorld::Impl {
     ColRec* b;
     float minDist = 1e30f;
     const btPersistentManifold* manifold = nullptr;  // where the pair's points are
+    const btCollisionObject* oa = nullptr;  // the objects a and b are on
+    const btCollisionObject* ob = nullptr;
   };
 
   struct Event {
@@ -1087,14 +1099,15 @@ struct PhysicsWorld::Impl {
   // a pair (a compound reports one pair per child it touches).
   void AddTouch(ColRec* c0, ColRec* c1, float dist, const btPersistentManifold* m, size_t from) {
     if (!c0 || !c1 || c0 == c1 || (c0->owner && c0->owner == c1->owner)) return;
-    ColRec* a = c1->id < c0->id ? c1 : c0;
-    ColRec* b = a == c0 ? c1 : c0;
+    const bool swap = c1->id < c0->id;
+    ColRec* a = swap ? c1 : c0;
+    ColRec* b = swap ? c0 : c1;
     for (size_t i = from; i < now.size(); ++i)
       if (now[i].a == a && now[i].b == b) {
         now[i].minDist = std::min(now[i].minDist, dist);
         return;
       }
-    now.push_back({a, b, dist, m});
+    now.push_back({a, b, dist, m, swap ? m->getBody1() : m->getBody0(), swap ? m->getBody0() : m->getBody1()});
   }
 
   // The pair's points from its manifold, normals turned toward `a`.
@@ -1119,11 +1132,6 @@ struct PhysicsWorld::Impl {
   // The tags say it without a look at our records: a body's is renewed in
   // each step it takes part in, a static collider's when it is placed or
   // moved, and triggers riding on bodies always take part.
-  bool Dormant(const ColRec& r) const {
-    if (r.changed == step) return false;
-    if (r.owner) return !r.object && Dormant(r.owner->body.get());
-    return r.object != nullptr;
-  }
   bool Dormant(const btCollisionObject* o) const {
     if (o->getUserIndex() != kTagBody && o->getUserIndex() != kTagCollider) return false;
     const int tag = o->getUserIndex2();
@@ -1160,13 +1168,16 @@ struct PhysicsWorld::Impl {
     for (const Touch& t : now) {
       std::uint64_t key = PairKey(t.a->id, t.b->id);
       if (const std::uint32_t at = pairIndex.Find(key); at != PairTable::kNone) {
-        pairs[at].seen = step;
+        PairRec& p = pairs[at];
+        p.seen = step;
+        p.oa = t.oa;
+        p.ob = t.ob;
         continue;
       }
       bool trig = t.a->trigger || t.b->trigger;
       if (t.minDist > (trig ? 0.0f : 0.01f)) continue;
       pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
-      pairs.push_back({key, t.a, t.b, trig, step});
+      pairs.push_back({key, t.a, t.b, trig, step, t.oa, t.ob});
       Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};
       if (!trig) {
         e.points = PointsOf(t);
@@ -1183,7 +1194,7 @@ struct PhysicsWorld::Impl {
     bool parted = false;
     for (size_t i = 0; i < before; ++i) {
       PairRec& p = pairs[i];
-      if (p.seen == step || (Dormant(*p.a) && Dormant(*p.b))) continue;
+      if (p.seen == step || (p.oa && p.ob && Dormant(p.oa) && Dormant(p.ob))) continue;
       if (p.trigger) exits.push_back({Event::TriggerExit, p.a->col, p.b->col, p.a->id, p.b->id, {}, {}, {}});
       p.seen = 0;
       parted = true;
