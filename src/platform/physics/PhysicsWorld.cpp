@@ -293,6 +293,7 @@ struct PhysicsWorld::Impl {
   void List(BodyRec& b) {
     if (b.listed) return;
     b.listed = true;
+    b.contact = false;
     b.body->setUserIndex3(1);
     if (!live.empty() && live.back()->id > b.id) liveUnsorted = true;
     live.push_back(&b);
@@ -758,6 +759,11 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  void Apply(BodyRec& b, float dt) {
+    ApplyPending(b, dt);
+    awakeBodies += b.activeBefore ? 1 : 0;
+  }
+
   void ApplyPending(BodyRec& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
@@ -820,7 +826,9 @@ struct PhysicsWorld::Impl {
     r.stamp = t.changeStamp();
   }
 
-  void Sync(bool stepping) {
+  // `applyDt` >= 0: a step follows with nothing in between, so each listed
+  // body takes its pending forces right after its sync, in the same visit.
+  void Sync(bool stepping, float applyDt = -1) {
     const bool anyMoved = syncedStamp != Transform::anyChangeStamp();
     // Bodies left out of the list get one look at their fields; any change
     // lists them. A trigger flag turned anywhere re-places colliders first.
@@ -834,7 +842,11 @@ struct PhysicsWorld::Impl {
     for (ColRec* r : owned) structureDirty |= !r->owner && r->col->isTrigger != r->trigger;
     if (structureDirty) Resolve();
     SortLive();
-    for (BodyRec* b : live) SyncBody(*b, stepping, anyMoved);
+    for (size_t i = 0; i < live.size(); ++i) {
+      BodyRec& b = *live[i];
+      SyncBody(b, stepping, anyMoved);
+      if (applyDt >= 0) Apply(b, applyDt);
+    }
     RefreshOwned();
     for (ColRec* r : owned) SyncOwnObject(*r, stepping, anyMoved);
     FreeRetired();
@@ -858,9 +870,9 @@ struct PhysicsWorld::Impl {
   // fall overshoots by g*dt*t/2 (2% after one second). Bodies in free flight
   // move by the mean of their start and end velocities instead, which is exact
   // under constant forces; bodies in contact keep the solver's positions.
-  void CorrectFreeFlight(float dt) {
-    if (awakeBodies == 0) return;
-    for (BodyRec* b : live) b->contact = false;
+  // Marks the awake bodies that touch something solid; every listed body
+  // comes here unmarked.
+  void MarkContacts() {
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -869,66 +881,71 @@ struct PhysicsWorld::Impl {
       for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
         if (o->getUserIndex() == kTagBody && o->isActive()) static_cast<BodyRec*>(o->getUserPointer())->contact = true;
     }
-    for (BodyRec* bp : live) {
-      BodyRec& b = *bp;
-      btRigidBody& body = *b.body;
-      if (b.contact || b.kinematic || !body.isActive() || b.moved) continue;
-      btTransform frame = body.getWorldTransform();
-      frame.getOrigin() -= (body.getLinearVelocity() - b.startVel) * (0.5f * dt);
-      body.setWorldTransform(frame);
-      body.setInterpolationWorldTransform(frame);
-    }
   }
 
-  void WriteBack() {
-    for (BodyRec* bp : live) {
-      BodyRec& b = *bp;
-      btRigidBody& body = *b.body;
-      const bool active = body.isActive();
-      if (b.activeBefore || active || b.changed == step) body.setUserIndex2(StepTag(step));
-      if (!b.moved && (b.kinematic || !active)) continue;
-      b.moved = false;
-      staleAabbs.push_back(&b);
-      Rigidbody& rb = *b.rb;
-      Transform& t = *b.tf;
-      const btTransform& frame = body.getWorldTransform();
-      Quaternion rot = FromBt(frame.getRotation()).normalized();
-      Vector3 pos = FromBt(frame.getOrigin());
-      // The usual body has its centre of mass at its origin: no offset to
-      // take off, and no need to bring the transform's world scale up to date.
-      if (!(rb.centerOfMass == Vector3())) pos -= rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
-      t.SetPositionAndRotation(pos, rot);
-      b.stamp = t.changeStamp();
-      for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();
-      for (ColRec* f : b.followers) {
-        f->object->setWorldTransform(frame * f->local);
-        f->stamp = f->tf->changeStamp();
-      }
-    }
+  void CorrectFreeFlight(BodyRec& b, float dt) {
+    btRigidBody& body = *b.body;
+    if (b.contact || b.kinematic || !body.isActive() || b.moved) return;
+    btTransform frame = body.getWorldTransform();
+    frame.getOrigin() -= (body.getLinearVelocity() - b.startVel) * (0.5f * dt);
+    body.setWorldTransform(frame);
+    body.setInterpolationWorldTransform(frame);
   }
 
-  // Bodies the step left asleep leave the list, with what the next step's
-  // ApplyPending would find for them noted now: nothing changes a sleeper
-  // without listing it again.
-  void DropSleepers(float dt) {
+  // After the step, one visit per listed body: free-flight correction,
+  // write-back to its transform, and out of the list if it fell asleep.
+  void AfterStep(float dt) {
+    const bool anyAwake = awakeBodies > 0;
+    if (anyAwake) MarkContacts();
     size_t kept = 0;
-    for (BodyRec* bp : live) {
-      BodyRec& b = *bp;
-      btRigidBody& body = *b.body;
-      if (b.kinematic || body.isActive()) {
-        live[kept++] = bp;
-        continue;
-      }
-      const btVector3 v = body.getLinearVelocity();
-      b.startVel = v;
-      b.preVel = v + body.getGravity() * body.getLinearFactor() * dt;
-      b.preAngVel = body.getAngularVelocity();
-      b.preOrigin = body.getWorldTransform().getOrigin();
-      b.activeBefore = false;
-      b.listed = false;
-      body.setUserIndex3(0);
+    for (size_t i = 0; i < live.size(); ++i) {
+      BodyRec& b = *live[i];
+      if (anyAwake) CorrectFreeFlight(b, dt);
+      b.contact = false;
+      WriteBack(b);
+      if (b.kinematic || b.body->isActive()) live[kept++] = &b;
+      else Drop(b, dt);
     }
     live.resize(kept);
+  }
+
+  void WriteBack(BodyRec& b) {
+    btRigidBody& body = *b.body;
+    const bool active = body.isActive();
+    if (b.activeBefore || active || b.changed == step) body.setUserIndex2(StepTag(step));
+    if (!b.moved && (b.kinematic || !active)) return;
+    b.moved = false;
+    staleAabbs.push_back(&b);
+    Rigidbody& rb = *b.rb;
+    Transform& t = *b.tf;
+    const btTransform& frame = body.getWorldTransform();
+    Quaternion rot = FromBt(frame.getRotation()).normalized();
+    Vector3 pos = FromBt(frame.getOrigin());
+    // The usual body has its centre of mass at its origin: no offset to
+    // take off, and no need to bring the transform's world scale up to date.
+    if (!(rb.centerOfMass == Vector3())) pos -= rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+    t.SetPositionAndRotation(pos, rot);
+    b.stamp = t.changeStamp();
+    for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();
+    for (ColRec* f : b.followers) {
+      f->object->setWorldTransform(frame * f->local);
+      f->stamp = f->tf->changeStamp();
+    }
+  }
+
+  // A body the step left asleep leaves the list, with what the next step's
+  // ApplyPending would find for it noted now: nothing changes a sleeper
+  // without listing it again.
+  void Drop(BodyRec& b, float dt) {
+    btRigidBody& body = *b.body;
+    const btVector3 v = body.getLinearVelocity();
+    b.startVel = v;
+    b.preVel = v + body.getGravity() * body.getLinearFactor() * dt;
+    b.preAngVel = body.getAngularVelocity();
+    b.preOrigin = body.getWorldTransform().getOrigin();
+    b.activeBefore = false;
+    b.listed = false;
+    body.setUserIndex3(0);
   }
 
   // ---- wheels
@@ -1286,19 +1303,21 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& m = *impl_;
-  m.Sync(true);
-  if (!m.wheels.empty()) m.RefreshAabbs();
-  m.StepWheels(dt);
   // What a body left out of the list would take from the step was noted
   // when it was dropped, for this step length.
   if (dt != m.listedDt)
     for (auto& b : m.bodies) m.List(*b);
   m.listedDt = dt;
-  m.SortLive();
   m.awakeBodies = 0;
-  for (BodyRec* b : m.live) {
-    m.ApplyPending(*b, dt);
-    m.awakeBodies += b->activeBefore ? 1 : 0;
+  if (m.wheels.empty()) {
+    m.Sync(true, dt);
+  } else {
+    // Wheels push bodies between the sync and the forces going in.
+    m.Sync(true);
+    m.RefreshAabbs();
+    m.StepWheels(dt);
+    m.SortLive();
+    for (BodyRec* b : m.live) m.Apply(*b, dt);
   }
   // The step boxes every body it simulates; only the ones it leaves alone
   // wait for the next query.
@@ -1312,9 +1331,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (body.getUserIndex3() == 0) m.List(*static_cast<BodyRec*>(body.getUserPointer()));
   });
   m.SortLive();
-  m.CorrectFreeFlight(dt);
-  m.WriteBack();
-  m.DropSleepers(dt);
+  m.AfterStep(dt);
   m.syncedStamp = Transform::anyChangeStamp();
   auto events = m.GatherContacts();
   // What the calls below change counts for the next step's contacts.
