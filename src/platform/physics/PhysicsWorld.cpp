@@ -156,9 +156,11 @@ struct alignas(64) BodyRec {
   bool listed = false;  // in the module's list of bodies visited each step
   bool shapeDirty = true;
   bool kinematic = false;
-  bool direct = false;  // the single child's shape is the body's shape
+  bool direct = false;        // the single child's shape is the body's shape
+  bool hasFollowers = false;  // followers is not empty
+  std::int8_t gravityOn = -1;
+  std::uint16_t childCount = 0;  // children.size(), or its most that fits
   int constraints = -1;
-  int gravityOn = -1;
   float mass = -1;
   float sleepThreshold = -1;
   Vector3 com;
@@ -180,6 +182,13 @@ struct alignas(64) BodyRec {
   bool contact = false;  // touched something solid this step
   std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
   bool activeBefore = true;   // simulated when this step began
+
+  // Brings the mirrors of children and followers (read on the first line) up to date.
+  void Counted() {
+    first = children.empty() ? nullptr : children[0];
+    childCount = static_cast<std::uint16_t>(std::min<size_t>(children.size(), 0xffff));
+    hasFollowers = !followers.empty();
+  }
 };
 
 // A pair of colliders touching after the last step. Pairs keep the order in
@@ -505,11 +514,12 @@ struct PhysicsWorld::Impl {
       if (r.owner) {
         auto& f = r.owner->followers;
         f.erase(std::remove(f.begin(), f.end(), &r), f.end());
+        r.owner->Counted();
       }
     } else if (r.owner) {
       auto& ch = r.owner->children;
       ch.erase(std::remove(ch.begin(), ch.end(), &r), ch.end());
-      r.owner->first = ch.empty() ? nullptr : ch[0];
+      r.owner->Counted();
       r.owner->shapeDirty = true;
     }
   }
@@ -539,6 +549,7 @@ struct PhysicsWorld::Impl {
         f->object->setIgnoreCollisionCheck(obj.get(), true);
       }
       r.owner->followers.push_back(&r);
+      r.owner->Counted();
       r.local = BodyFrame(*r.owner->rb).inverse() * WorldPose(r);
       obj->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
       group = kBodyTrigger;
@@ -601,7 +612,7 @@ struct PhysicsWorld::Impl {
     b.children.clear();
     for (auto& c : colliders)
       if (c->owner == &b && c->placed && !c->trigger) b.children.push_back(c.get());
-    b.first = b.children.empty() ? nullptr : b.children[0];
+    b.Counted();
     btTransform frame = BodyFrame(rb);
     btTransform inv = frame.inverse();
     for (ColRec* c : b.children) {
@@ -664,17 +675,18 @@ struct PhysicsWorld::Impl {
 
   // True when SyncBody would find nothing to do: a body left asleep and
   // untouched needs no more than this look at its fields.
-  bool Unchanged(const BodyRec& b, bool stepping, bool anyMoved) const {
+  bool Unchanged(const BodyRec& b, bool anyMoved) const {
     const Rigidbody& rb = *b.rb;
     if (b.shapeDirty || rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com) || rb.mass != b.mass ||
         rb.constraints != b.constraints || (rb.useGravity && !b.kinematic ? 1 : 0) != b.gravityOn ||
         rb.sleepThreshold != b.sleepThreshold)
       return false;
-    if (stepping && (rb.hasMoveTarget_ || rb.hasRotateTarget_)) return false;
     if (anyMoved && b.tf->changeStamp() != b.stamp) return false;
-    for (const ColRec* f : b.followers)
-      if (f->col->isTrigger != f->trigger) return false;
-    const size_t n = b.children.size();
+    // (A move or turn asked of the body lists it at once.)
+    if (b.hasFollowers)
+      for (const ColRec* f : b.followers)
+        if (f->col->isTrigger != f->trigger) return false;
+    const size_t n = b.childCount < 0xffff ? b.childCount : b.children.size();
     for (size_t i = 0; i < n; ++i) {
       const ColRec& c = i == 0 ? *b.first : *b.children[i];
       if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp))
@@ -734,7 +746,7 @@ struct PhysicsWorld::Impl {
       body.setAngularFactor(btVector3((c & 16) ? 0.0f : 1.0f, (c & 32) ? 0.0f : 1.0f, (c & 64) ? 0.0f : 1.0f));
     }
     if (const int g = rb.useGravity && !b.kinematic ? 1 : 0; g != b.gravityOn) {
-      b.gravityOn = g;
+      b.gravityOn = static_cast<std::int8_t>(g);
       body.setGravity(g ? ToBt(Physics::gravity()) : btVector3(0, 0, 0));
     }
     if (rb.sleepThreshold != b.sleepThreshold) {
@@ -833,7 +845,7 @@ struct PhysicsWorld::Impl {
     // Bodies left out of the list get one look at their fields; any change
     // lists them. A trigger flag turned anywhere re-places colliders first.
     for (auto& bp : bodies)
-      if (!bp->listed && !Unchanged(*bp, stepping, anyMoved)) List(*bp);
+      if (!bp->listed && !Unchanged(*bp, anyMoved)) List(*bp);
     for (BodyRec* b : live) {
       for (ColRec* c : b->children) structureDirty |= c->col->isTrigger != c->trigger;
       for (ColRec* f : b->followers) structureDirty |= f->col->isTrigger != f->trigger;
@@ -1546,6 +1558,10 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3* vel, const Vect
   if (angVel) body.setAngularVelocity(ToBt(*angVel) * body.getAngularFactor());
   body.activate(true);
   impl_->List(*b);
+}
+
+void PhysicsWorld::TouchBody(Rigidbody& rb) {
+  if (BodyRec* b = Impl::RecOf(rb)) impl_->List(*b);
 }
 
 void PhysicsWorld::WakeBody(Rigidbody& rb, bool awake) {

@@ -48,6 +48,9 @@ class PhysicsWorld : public EngineModule {
   bool BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot, Vector3* vel, Vector3* angVel) const;
   void SetBodyVelocity(Rigidbody& rb, const Vector3* vel, const Vector3* angVel);
   void WakeBody(Rigidbody& rb, bool awake);
+  // Code asked something of the body for the next step (a move or a turn):
+  // it is looked at then even if asleep.
+  void TouchBody(Rigidbody& rb);
   bool BodySleeping(const Rigidbody& rb) const;
   // Applies an impulse (and angular impulse, world) to the body now.
   void ApplyImpulse(Rigidbody& rb, const Vector3& impulse, const Vector3& angularImpulse);

@@ -92,12 +92,14 @@ void Rigidbody::MovePosition(const Vector3& p) {
   moveTarget_ = p;
   hasMoveTarget_ = true;
   if (!proxy_) transform().SetPosition(p);
+  else if (PhysicsWorld* w = WorldOf(*this)) w->TouchBody(*this);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
   rotateTarget_ = q;
   hasRotateTarget_ = true;
   if (!proxy_) transform().SetRotation(q);
+  else if (PhysicsWorld* w = WorldOf(*this)) w->TouchBody(*this);
 }
 
 Vector3 Rigidbody::position() const {

@@ -75,6 +75,12 @@ TEST(SleepingBodies, FieldsWrittenOnASleeperCountAtTheNextStep) {
          EXPECT_NEAR(w.rb->worldCenterOfMass().y, 0.8f, 0.02f);
          EXPECT_NEAR(w.box->transform().position().y, 0.5f, 0.02f);
        }},
+      {"moved by MovePosition: it is there after the step",
+       [](RestingBox& w) { w.rb->MovePosition({-4, 0.5f, 0}); },
+       [](RestingBox& w) {
+         EXPECT_NEAR(w.box->transform().position().x, -4.0f, 1e-3f);
+         EXPECT_TRUE(w.RayHits({-4, 5, 0}, {0, -1, 0}));
+       }},
       {"moved by its transform: the body follows",
        [](RestingBox& w) { w.box->transform().SetPosition({5, 0.5f, 0}); },
        [](RestingBox& w) {
