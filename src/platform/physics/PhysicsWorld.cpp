@@ -222,6 +222,10 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
 // takes part in a step's contacts when its tag is that step's number;
 // kAlwaysLive marks objects (triggers riding on bodies) that always do.
 constexpr int kAlwaysLive = -1;
+// Bits in a body's btCollisionObject::userIndex3, read where the record
+// itself would cost a cache line: listed, and built as a compound.
+constexpr int kListedBit = 1;
+constexpr int kCompoundBit = 2;
 int StepTag(std::uint64_t step) { return static_cast<int>(step & 0x7fffffffu); }
 
 // Pair key to its place in the list of touching pairs: open addressing in
@@ -303,7 +307,7 @@ struct PhysicsWorld::Impl {
     if (b.listed) return;
     b.listed = true;
     b.contact = false;
-    b.body->setUserIndex3(1);
+    b.body->setUserIndex3(b.body->getUserIndex3() | kListedBit);
     if (!live.empty() && live.back()->id > b.id) liveUnsorted = true;
     live.push_back(&b);
   }
@@ -636,6 +640,8 @@ struct PhysicsWorld::Impl {
       shape = b.compound.get();
     }
     body.setCollisionShape(shape);
+    const int flags3 = body.getUserIndex3() & ~kCompoundBit;
+    body.setUserIndex3(shape->isCompound() ? flags3 | kCompoundBit : flags3);
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
@@ -957,7 +963,7 @@ struct PhysicsWorld::Impl {
     b.preOrigin = body.getWorldTransform().getOrigin();
     b.activeBefore = false;
     b.listed = false;
-    body.setUserIndex3(0);
+    body.setUserIndex3(body.getUserIndex3() & ~kListedBit);
   }
 
   // ---- wheels
@@ -1118,10 +1124,11 @@ struct PhysicsWorld::Impl {
 
   static std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) { return (a << 32) | (b & 0xffffffffull); }
 
-  // A body built as a compound of its colliders (the shape says so without
-  // a look at the record; one child gives the same single pair either way).
+  // A body built as a compound of its colliders (its tag bit says so without
+  // a look at the record; a compound of one child gives the same single
+  // pair either way).
   static bool IsCompound(const btCollisionObject* o) {
-    return o->getUserIndex() == kTagBody && o->getCollisionShape()->isCompound();
+    return o->getUserIndex() == kTagBody && (o->getUserIndex3() & kCompoundBit);
   }
 
   // `from`: first touch found in the current manifold; only those can repeat
@@ -1340,7 +1347,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   ++steps_;
   // Sleepers woken by an awake neighbour join the ones already listed.
   m.world.ForEachActive([&](btRigidBody& body) {
-    if (body.getUserIndex3() == 0) m.List(*static_cast<BodyRec*>(body.getUserPointer()));
+    if (!(body.getUserIndex3() & kListedBit)) m.List(*static_cast<BodyRec*>(body.getUserPointer()));
   });
   m.SortLive();
   m.AfterStep(dt);
