@@ -240,13 +240,25 @@ class PairTable {
       if (slots_[i].key == 0) return kNone;
     }
   }
-  // Keys are never 0 (collider ids start at 1) and never inserted twice.
+  // Keys are never 0 (collider ids start at 1) nor all ones, and never
+  // inserted while present.
   void Insert(std::uint64_t key, std::uint32_t at) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     size_t i = Hash(key) & mask_;
-    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    while (slots_[i].key != 0 && slots_[i].key != kGone) i = (i + 1) & mask_;
+    if (slots_[i].key == 0) ++used_;
     slots_[i] = {key, at};
-    ++used_;
+  }
+  // Leaves a marker that lookups step over; Clear and Grow drop them.
+  void Erase(std::uint64_t key) {
+    if (slots_.empty()) return;
+    for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].key == key) {
+        slots_[i].key = kGone;
+        return;
+      }
+      if (slots_[i].key == 0) return;
+    }
   }
   void Clear(size_t expected) {
     size_t n = 16;
@@ -262,14 +274,20 @@ class PairTable {
     std::uint64_t key = 0;
     std::uint32_t at = 0;
   };
+  static constexpr std::uint64_t kGone = ~0ull;
   static size_t Hash(std::uint64_t k) { return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 29); }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    size_t live = 0;
+    for (const Slot& s : old) live += s.key != 0 && s.key != kGone ? 1 : 0;
+    // Markers alone can fill the table: then it is rebuilt at its size.
+    size_t n = std::max<size_t>(16, old.size());
+    while ((live + 1) * 4 > n) n *= 2;
+    slots_.assign(n, Slot{});
     mask_ = slots_.size() - 1;
     used_ = 0;
     for (const Slot& s : old)
-      if (s.key != 0) Insert(s.key, s.at);
+      if (s.key != 0 && s.key != kGone) Insert(s.key, s.at);
   }
   std::vector<Slot> slots_;
   size_t mask_ = 0;
@@ -325,6 +343,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t syncedStamp = 0;  // Transform::anyChangeStamp() at the last sync
   // Pairs touching after the last step, with an index by pair key.
   std::vector<PairRec> pairs;
+  size_t partedPairs = 0;  // gaps in `pairs`
   PairTable pairIndex;
   std::uint64_t step = 1;  // the step running now, or the next one between steps
   // Bodies moved by the last step whose boxes in the broadphase still show
@@ -493,13 +512,24 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
+  // Parted pairs stay in the list as gaps (key 0) until they are a good
+  // share of it, so a step where a few pairs part rebuilds no index.
   void PurgePairs(std::uint64_t id) {
-    auto gone = [&](const PairRec& p) { return p.a->id == id || p.b->id == id; };
+    auto gone = [&](const PairRec& p) { return p.key != 0 && (p.a->id == id || p.b->id == id); };
     if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), gone), pairs.end());
-    ReindexPairs();
+    for (PairRec& p : pairs)
+      if (gone(p)) Part(p);
+    CompactPairs(true);
   }
-  void ReindexPairs() {
+  void Part(PairRec& p) {
+    pairIndex.Erase(p.key);
+    p.key = 0;
+    ++partedPairs;
+  }
+  void CompactPairs(bool now) {
+    if (partedPairs == 0 || (!now && (partedPairs < 32 || partedPairs * 4 < pairs.size()))) return;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const PairRec& p) { return p.key == 0; }), pairs.end());
+    partedPairs = 0;
     pairIndex.Clear(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i) pairIndex.Insert(pairs[i].key, static_cast<std::uint32_t>(i));
   }
@@ -1227,18 +1257,13 @@ struct PhysicsWorld::Impl {
     // Pairs of the last step that no manifold showed now have parted,
     // unless both sides were left alone.
     std::vector<Event> exits;
-    bool parted = false;
     for (size_t i = 0; i < before; ++i) {
       PairRec& p = pairs[i];
-      if (p.seen == step || (p.oa && p.ob && Dormant(p.oa) && Dormant(p.ob))) continue;
+      if (p.key == 0 || p.seen == step || (p.oa && p.ob && Dormant(p.oa) && Dormant(p.ob))) continue;
       if (p.trigger) exits.push_back({Event::TriggerExit, p.a->col, p.b->col, p.a->id, p.b->id, {}, {}, {}});
-      p.seen = 0;
-      parted = true;
+      Part(p);
     }
-    if (parted) {
-      pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const PairRec& p) { return p.seen == 0; }), pairs.end());
-      ReindexPairs();
-    }
+    CompactPairs(false);
     exits.insert(exits.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     return exits;
   }
