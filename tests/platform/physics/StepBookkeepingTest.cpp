@@ -1,11 +1,13 @@
-// Bodies that fell asleep are left out of the physics module's per-step
-// passes; these tests hold that nothing is lost by it: settings written on a
-// sleeper still count at the next step, and a sleeper woken by something
-// else is simulated and written back like any awake body.
+// What the physics module keeps between steps so that a step costs what
+// moves: sleeping bodies left out of the per-step passes (settings written on
+// a sleeper still count at the next step; a sleeper woken by something else
+// is simulated and written back), and touching pairs whose parting leaves
+// gaps swept out later (every pair still enters and leaves once).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,6 +17,17 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace eng {
+
+// Logs the trigger calls on its object as "enter:<other>" / "exit:<other>".
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> calls;
+  void OnTriggerEnter(Collider& other) override { calls.push_back("enter:" + other.gameObject().name()); }
+  void OnTriggerExit(Collider& other) override { calls.push_back("exit:" + other.gameObject().name()); }
+  static void Reflect(ClassBuilder<TriggerLog>&) {}
+};
+ENG_COMPONENT(TriggerLog, 0);
+
 namespace {
 
 void Steps(Engine& e, int n) {
@@ -112,6 +125,32 @@ TEST(SleepingBodies, SleeperWokenByAFallingBodyIsSimulatedAndWrittenBack) {
   EXPECT_GT(Vector3::Distance(before, after), 0.01f);
   // What the transform shows is where the simulated body is.
   EXPECT_NEAR(Vector3::Distance(after, w.rb->position()), 0.0f, 1e-4f);
+}
+
+TEST(TouchingPairs, ManyBodiesFallingThroughATriggerEachEnterAndLeaveOnceInTurn) {
+  Log::SetEcho(false);
+  Engine e;
+  GameObject& zone = e.CreateObject("Zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.size = {4, 1, 4};
+  box.isTrigger = true;
+  auto& log = zone.AddComponent<TriggerLog>();
+  // Balls stacked far enough apart never to touch; they cross the slab one
+  // after another, so pairs part on many steps and the gaps pile up.
+  constexpr int kBalls = 60;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kBalls; ++i) {
+    const std::string name = "Ball" + std::to_string(i);
+    GameObject& ball = e.CreateObject(name);
+    ball.transform().SetPosition({0, 2.0f + 1.6f * static_cast<float>(i), 0});
+    ball.AddComponent<SphereCollider>().radius = 0.2f;
+    ball.AddComponent<Rigidbody>();
+    expected.push_back("enter:" + name);
+    expected.push_back("exit:" + name);
+  }
+  Steps(e, 400);
+  // Falling together, each ball is out before the next one comes in.
+  EXPECT_EQ(log.calls, expected);
 }
 
 }  // namespace
