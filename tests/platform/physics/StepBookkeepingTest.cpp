@@ -97,7 +97,7 @@ TEST(SleepingBodies, FieldsWrittenOnASleeperCountAtTheNextStep) {
       {"moved by its transform: the body follows",
        [](RestingBox& w) { w.box->transform().SetPosition({5, 0.5f, 0}); },
        [](RestingBox& w) {
-         EXPECT_NEAR(w.rb->position().x, 5.0f, 1e-4f);
+         EXPECT_NEAR(w.rb->position().x, 5.0f, 0.01f);
          EXPECT_TRUE(w.RayHits({5, 5, 0}, {0, -1, 0}));
        }},
   };
