@@ -43,11 +43,30 @@ ProcessResult RunGame(const std::string& args, const std::string& env = "") {
   return r;
 }
 
+// Each test's own folder under the system's temporary folder; the folders a
+// process made are removed when its tests are done, so runs leave no copies
+// of the assets behind.
+class TempDirs : public ::testing::Environment {
+ public:
+  static std::vector<std::filesystem::path>& Made() {
+    static std::vector<std::filesystem::path> made;
+    return made;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& d : Made()) std::filesystem::remove_all(d, ec);
+    Made().clear();
+  }
+};
+const auto* const kTempDirs = ::testing::AddGlobalTestEnvironment(new TempDirs);
+
 std::filesystem::path TempDir() {
   auto dir = std::filesystem::temp_directory_path() /
              ("game-app-test-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(dir);
+  if (std::find(TempDirs::Made().begin(), TempDirs::Made().end(), dir) == TempDirs::Made().end())
+    TempDirs::Made().push_back(dir);
   return dir;
 }
 
