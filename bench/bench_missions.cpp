@@ -106,6 +106,7 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   std::vector<double> frames;
   double loadMs = 0, cpuPerFrame = 0;
   int drawCalls = 0;
+  double triangles = 0, shadowTriangles = 0, counted = 0;
   for (auto _ : state) {
     eng::VirtualInput::ResetAll();
     eng::Engine engine;
@@ -137,7 +138,13 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
       const auto now = Clock::now();
       frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
-      if (i > 10) drawCalls = std::max(drawCalls, eng::Renderer::stats().drawCalls);
+      if (i > 10) {
+        const eng::RenderStats st = eng::Renderer::stats();
+        drawCalls = std::max(drawCalls, st.drawCalls);
+        triangles += st.triangles;
+        shadowTriangles += st.shadowTriangles;
+        ++counted;
+      }
     }
     if (frames.size() > framesBefore)
       cpuPerFrame = (ProcessCpuMs() - cpuStart) / static_cast<double>(frames.size() - framesBefore);
@@ -154,6 +161,9 @@ void BM_WindowedLevel0Frames(benchmark::State& state) {
   state.counters["max_frame_ms"] = sorted.back();
   state.counters["p99_frame_ms"] = sorted[sorted.size() * 99 / 100];
   state.counters["max_draw_calls"] = drawCalls;
+  // Triangles submitted per frame, to the view and to the shadow map.
+  state.counters["view_triangles"] = triangles / std::max(1.0, counted);
+  state.counters["shadow_triangles"] = shadowTriangles / std::max(1.0, counted);
   state.counters["cpu_ms_per_frame"] = cpuPerFrame;
   state.counters["goal_median_frame_ms"] = 7;
   state.counters["goal_p99_frame_ms"] = 12;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -34,9 +35,9 @@ constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
 constexpr int kAtlasSize = 1024;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-constexpr size_t kFloatsPerVertex = 11;
 
 enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6, kHitMarker = 7 };
+constexpr int kKinds = 8;
 
 struct Font {
   bool tried = false, ok = false;
@@ -109,9 +110,14 @@ struct GlyphSlot {
 
 struct Gpu {
   bool ready = false;
-  GLuint program = 0, vao = 0, vbo = 0, atlas = 0;
-  GLint uScreen = -1, uFont = -1;
+  struct Program {
+    GLuint id = 0;
+    GLint uScreen = -1, uFont = -1;
+  };
+  Program programs[kKinds];  // by Kind
+  GLuint vao = 0, vbo = 0, atlas = 0;
   std::vector<float> verts;
+  std::vector<Kind> kinds;  // of each quad in verts
   std::vector<unsigned char> atlasPixels;
   std::map<std::pair<int, int>, GlyphSlot> glyphs;  // (glyph, pixel size)
   int shelfX = 1, shelfY = 1, shelfH = 0;
@@ -133,69 +139,67 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aKind;
-layout(location = 4) in vec2 aSize;
+layout(location = 3) in vec2 aSize;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vKind;
 out vec2 vSize;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vKind = aKind;
   vSize = aSize;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// Compiled once per kind of quad (KIND, one of Kind), and a frame's quads
+// drawn in runs of one kind: the software renderer works through every
+// branch of a shader for every pixel, so a pixel pays only for its own shape.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vKind;
 in vec2 vSize;
 uniform sampler2D uFont;
 out vec4 fragColor;
 float edge(float d) { float w = max(fwidth(d), 1e-4); return clamp(0.5 - d / w, 0.0, 1.0); }
 void main() {
-  int k = int(vKind + 0.5);
   float a = 1.0;
   vec2 p = vUv - 0.5;
-  if (k == 1) {
-    a = texture(uFont, vUv).r;
-  } else if (k == 2) {
-    a = edge(length(p) - 0.5);
-  } else if (k == 3) {
-    float d = length(p);
-    a = edge(d - 0.5) * (1.0 - edge(d - 0.38));
-  } else if (k == 4) {
-    // Corners are round in pixels (a fifth of the short side, at most 32 px)
-    // so wide panels and buttons do not get stretched, oval ends.
-    vec2 hs = max(vSize * 0.5, vec2(0.5));
-    float r = min(min(hs.x, hs.y) * 0.4, 32.0);
-    vec2 q = abs(p * vSize) - (hs - vec2(r));
-    a = edge(length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
-  } else if (k == 5) {
-    // Points up: a head over the top half, a shaft below.
-    float head = (vUv.y <= 0.55 && abs(p.x) <= vUv.y * 0.9) ? 1.0 : 0.0;
-    float shaft = (vUv.y > 0.5 && abs(p.x) < 0.14) ? 1.0 : 0.0;
-    a = max(head, shaft);
-  } else if (k == 6) {
-    float t = 0.045;
-    float gap = 0.14;
-    float h = (abs(p.y) < t && abs(p.x) > gap) ? 1.0 : 0.0;
-    float v = (abs(p.x) < t && abs(p.y) > gap) ? 1.0 : 0.0;
-    float dot = length(p) < t ? 1.0 : 0.0;
-    a = max(max(h, v), dot);
-  } else if (k == 7) {
-    // Four short diagonal strokes around an empty middle: the mark that a
-    // shot landed, drawn over the cross-hair without hiding its centre.
-    float t = 0.06;
-    vec2 q = abs(p);
-    float diag = abs(q.x - q.y) * 0.7071;
-    float r = (q.x + q.y) * 0.7071;
-    a = (diag < t && r > 0.16 && r < 0.5) ? 1.0 : 0.0;
-  }
+#if KIND == 1
+  a = texture(uFont, vUv).r;
+#elif KIND == 2
+  a = edge(length(p) - 0.5);
+#elif KIND == 3
+  float d = length(p);
+  a = edge(d - 0.5) * (1.0 - edge(d - 0.38));
+#elif KIND == 4
+  // Corners are round in pixels (a fifth of the short side, at most 32 px)
+  // so wide panels and buttons do not get stretched, oval ends.
+  vec2 hs = max(vSize * 0.5, vec2(0.5));
+  float r = min(min(hs.x, hs.y) * 0.4, 32.0);
+  vec2 q = abs(p * vSize) - (hs - vec2(r));
+  a = edge(length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
+#elif KIND == 5
+  // Points up: a head over the top half, a shaft below.
+  float head = (vUv.y <= 0.55 && abs(p.x) <= vUv.y * 0.9) ? 1.0 : 0.0;
+  float shaft = (vUv.y > 0.5 && abs(p.x) < 0.14) ? 1.0 : 0.0;
+  a = max(head, shaft);
+#elif KIND == 6
+  float t = 0.045;
+  float gap = 0.14;
+  float h = (abs(p.y) < t && abs(p.x) > gap) ? 1.0 : 0.0;
+  float v = (abs(p.x) < t && abs(p.y) > gap) ? 1.0 : 0.0;
+  float dot = length(p) < t ? 1.0 : 0.0;
+  a = max(max(h, v), dot);
+#elif KIND == 7
+  // Four short diagonal strokes around an empty middle: the mark that a
+  // shot landed, drawn over the cross-hair without hiding its centre.
+  float t = 0.06;
+  vec2 q = abs(p);
+  float diag = abs(q.x - q.y) * 0.7071;
+  float r = (q.x + q.y) * 0.7071;
+  a = (diag < t && r > 0.16 && r < 0.5) ? 1.0 : 0.0;
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -204,14 +208,18 @@ bool Ensure() {
   Gpu& g = G();
   if (!render_detail::GLReady()) return false;
   if (g.ready) return true;
-  g.program = render_detail::LinkProgram(kVertex, kFragment, "2D");
-  g.uScreen = glGetUniformLocation(g.program, "uScreen");
-  g.uFont = glGetUniformLocation(g.program, "uFont");
+  for (int k = 0; k < kKinds; ++k) {
+    const std::string fragment = "#define KIND " + std::to_string(k) + "\n" + kFragment;
+    Gpu::Program& p = g.programs[k];
+    p.id = render_detail::LinkProgram(kVertex, fragment.c_str(), "2D");
+    p.uScreen = glGetUniformLocation(p.id, "uScreen");
+    p.uFont = glGetUniformLocation(p.id, "uFont");
+  }
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  render_detail::FloatAttributes({2, 2, 4, 1, 2});  // position, uv, colour, kind, quad size
+  render_detail::FloatAttributes({2, 2, 4, 2});  // position, uv, colour, quad size
   glBindVertexArray(0);
   glGenTextures(1, &g.atlas);
   glBindTexture(GL_TEXTURE_2D, g.atlas);
@@ -223,6 +231,8 @@ bool Ensure() {
   return true;
 }
 
+// Draws the batch so far, in runs of quads of one kind, in the order given.
+// Sets its own state, as a full glyph atlas flushes in the middle of a frame.
 void Flush() {
   Gpu& g = G();
   if (!g.ready || g.verts.empty()) return;
@@ -232,18 +242,29 @@ void Flush() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, g.atlasPixels.data());
     g.atlasDirty = false;
   }
-  glUseProgram(g.program);
-  glUniform2f(g.uScreen, static_cast<float>(g.width), static_cast<float>(g.height));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.atlas);
-  glUniform1i(g.uFont, 0);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.verts.size() * sizeof(float)), g.verts.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.verts.size() / kFloatsPerVertex));
+  for (size_t i = 0; i < g.kinds.size();) {
+    size_t end = i + 1;
+    while (end < g.kinds.size() && g.kinds[end] == g.kinds[i]) ++end;
+    const Gpu::Program& p = g.programs[g.kinds[i]];
+    glUseProgram(p.id);
+    glUniform2f(p.uScreen, static_cast<float>(g.width), static_cast<float>(g.height));
+    glUniform1i(p.uFont, 0);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((end - i) * 6));
+    i = end;
+  }
   glBindVertexArray(0);
   g.verts.clear();
+  g.kinds.clear();
 }
 
 void Quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c, Kind k) {
@@ -268,12 +289,12 @@ void Quad(float x, float y, float w, float h, float u0, float v0, float u1, floa
     v0 = nv0;
     v1 = nv1;
   }
-  const float kind = static_cast<float>(k);
   const float v[6][4] = {{x, y, u0, v0},         {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
                          {x, y, u0, v0},         {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
   for (const auto& p : v) {
-    g.verts.insert(g.verts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, kind, fullW, fullH});
+    g.verts.insert(g.verts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, fullW, fullH});
   }
+  g.kinds.push_back(k);
 }
 
 // Rasterises a glyph into the atlas; when the atlas is full the batch is
@@ -359,16 +380,13 @@ void Draw2DBegin(int width, int height) {
   g.height = height;
   g.inFrame = true;
   g.verts.clear();
+  g.kinds.clear();
   g.clips.clear();
 }
 
 void Draw2DEnd() {
   Gpu& g = G();
   if (!g.inFrame) return;
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Flush();
   g.inFrame = false;
 }
@@ -376,7 +394,7 @@ void Draw2DEnd() {
 void Draw2DShutdown() {
   Gpu& g = G();
   if (g.ready && GLReady()) {
-    glDeleteProgram(g.program);
+    for (const Gpu::Program& p : g.programs) glDeleteProgram(p.id);
     glDeleteBuffers(1, &g.vbo);
     glDeleteVertexArrays(1, &g.vao);
     glDeleteTextures(1, &g.atlas);

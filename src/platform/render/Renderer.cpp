@@ -179,6 +179,12 @@ uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
+// Whole powers by squaring: cheaper per pixel than pow in the software
+// renderer, and the same values.
+float pow4(float x) { float x2 = x * x; return x2 * x2; }
+float pow8(float x) { return pow4(x * x); }
+float pow40(float x) { float x8 = pow8(x); return pow4(x8) * x8; }
+float pow120(float x) { float x8 = pow8(x), x16 = x8 * x8, x32 = x16 * x16; return x32 * x32 * x32 * x16 * x8; }
 #if PATTERN == 3
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -250,20 +256,20 @@ void main() {
   vec3 rgb = base.rgb * (uAmbient + uLightColor * ndl * sh);
   rgb = mix(rgb, base.rgb, clamp(uEmission, 0.0, 1.0));
 #if PATTERN == 4
-  float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  float fres = pow4(1.0 - max(dot(n, v), 0.0));
   vec3 r = reflect(-v, n);
   vec3 sky = mix(uFogColor, uSkyColor, clamp(r.y * 2.5, 0.0, 1.0));
   rgb = mix(rgb, sky, 0.2 + 0.65 * fres);
-  rgb += uLightColor * pow(max(dot(r, -uLightDir), 0.0), 120.0) * 1.2 * sh;
+  rgb += uLightColor * pow120(max(dot(r, -uLightDir), 0.0)) * 1.2 * sh;
   base.a = mix(base.a, 1.0, fres);
 #elif SPECULAR
   vec3 h = normalize(v - uLightDir);
-  rgb += uLightColor * pow(max(dot(n, h), 0.0), 40.0) * uSpecular * sh * step(0.0, ndl);
+  rgb += uLightColor * pow40(max(dot(n, h), 0.0)) * uSpecular * sh * step(0.0, ndl);
 #endif
 #if FOG
   // Haze takes the sky's colour, brighter toward the sun.
   float f = clamp((length(toEye) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-  float glow = pow(max(dot(-v, -uLightDir), 0.0), 8.0);
+  float glow = pow8(max(dot(-v, -uLightDir), 0.0));
   rgb = mix(rgb, mix(uFogColor, min(uLightColor, vec3(1.0)), glow * 0.35), f);
 #endif
   fragColor = vec4(rgb, base.a);
@@ -383,8 +389,13 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
-  float sd = max(dot(normalize(vDir), -uLightDir), 0.0);
-  fragColor = vec4(vColor + min(uLightColor, vec3(1.0)) * (pow(sd, 900.0) * 2.0 + pow(sd, 90.0) * 0.25), 1.0);
+  // The sun's disc and its halo: sd to the 900th and the 90th power by
+  // squaring, cheaper per pixel than pow in the software renderer.
+  float s1 = max(dot(normalize(vDir), -uLightDir), 0.0);
+  float s2 = s1 * s1, s8 = s2 * s2 * s2 * s2, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+  float s90 = s64 * s16 * s8 * s2;
+  float t2 = s90 * s90, t8 = t2 * t2 * t2 * t2;
+  fragColor = vec4(vColor + min(uLightColor, vec3(1.0)) * (t8 * t2 * 2.0 + s90 * 0.25), 1.0);
 }
 )";
 
@@ -921,6 +932,7 @@ void Renderer::Render() {
       glUniformMatrix4fv(d.depth.U(uLightVP), 1, GL_FALSE, lightVP.m);
       const int trianglesBefore = st.triangles;
       drawRuns(im.casters, false, [](const DrawItem&) {});
+      st.shadowTriangles = st.triangles - trianglesBefore;
       st.triangles = trianglesBefore;  // the count is of the view's triangles
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -28,6 +28,7 @@ class WorldDraw {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
+  int shadowTriangles = 0;  // drawn into the shadow map
   float frameMs = 0;  // time the last frame's drawing took on the CPU side
 };
 
