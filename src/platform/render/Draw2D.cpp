@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -44,7 +46,24 @@ struct Font {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
+  // What the font's tables answer, kept: the interface lays out the same
+  // strings every frame, and a kerning look-up walks the font's tables.
+  std::unordered_map<uint32_t, int> glyphs;       // by code point
+  std::unordered_map<int, int> advances;          // by glyph, font units
+  std::unordered_map<std::uint64_t, int> kerns;   // by glyph pair, font units
 };
+
+// The caches stay small for real text; odd input cannot grow them forever.
+constexpr size_t kFontCacheLimit = 1 << 16;
+
+template <class Map, class Key, class Fn>
+int Cached(Map& map, const Key& key, Fn&& fn) {
+  if (auto it = map.find(key); it != map.end()) return it->second;
+  if (map.size() >= kFontCacheLimit) map.clear();
+  const int v = fn();
+  map.emplace(key, v);
+  return v;
+}
 
 Font& TheFont() {
   static Font f;
@@ -63,10 +82,25 @@ Font& TheFont() {
 }
 
 // Glyph index for a code point, falling back to U+FFFD for ones the font lacks.
-int GlyphOf(const Font& f, uint32_t cp) {
-  int g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
-  if (g == 0 && cp != kReplacement) g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(kReplacement));
-  return g;
+int GlyphOf(Font& f, uint32_t cp) {
+  return Cached(f.glyphs, cp, [&] {
+    int g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
+    if (g == 0 && cp != kReplacement) g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(kReplacement));
+    return g;
+  });
+}
+
+int Advance(Font& f, int glyph) {
+  return Cached(f.advances, glyph, [&] {
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&f.info, glyph, &advance, &lsb);
+    return advance;
+  });
+}
+
+int Kern(Font& f, int a, int b) {
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+  return Cached(f.kerns, key, [&] { return stbtt_GetGlyphKernAdvance(&f.info, a, b); });
 }
 
 std::vector<uint32_t> DecodeUtf8(const std::string& s) {
@@ -359,10 +393,8 @@ std::vector<Line> Layout(const std::string& utf8, float pixelSize, float& lineHe
     }
     if (cp == '\r') continue;
     const int g = GlyphOf(f, cp);
-    int advance = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(&f.info, g, &advance, &lsb);
-    if (prev) lines.back().width += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, prev, g)) * scale;
-    lines.back().width += static_cast<float>(advance) * scale;
+    if (prev) lines.back().width += static_cast<float>(Kern(f, prev, g)) * scale;
+    lines.back().width += static_cast<float>(Advance(f, g)) * scale;
     lines.back().cps.push_back(cp);
     prev = g;
   }
@@ -441,7 +473,7 @@ void Text(const std::string& utf8, float x, float y, float w, float h, float pix
     int prev = 0;
     for (uint32_t cp : line.cps) {
       const int g = GlyphOf(f, cp);
-      if (prev) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, prev, g)) * scale;
+      if (prev) pen += static_cast<float>(Kern(f, prev, g)) * scale;
       const GlyphSlot& s = Glyph(g, size);
       if (s.w > 0 && s.h > 0) {
         const float gx = std::round(pen) + static_cast<float>(s.xoff);
@@ -451,9 +483,7 @@ void Text(const std::string& utf8, float x, float y, float w, float h, float pix
              static_cast<float>(s.y) * inv, static_cast<float>(s.x + s.w) * inv, static_cast<float>(s.y + s.h) * inv,
              c, kGlyph);
       }
-      int advance = 0, lsb = 0;
-      stbtt_GetGlyphHMetrics(&f.info, g, &advance, &lsb);
-      pen += static_cast<float>(advance) * scale;
+      pen += static_cast<float>(Advance(f, g)) * scale;
       prev = g;
     }
     baseline += lineHeight;

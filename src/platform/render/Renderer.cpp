@@ -40,6 +40,7 @@ namespace {
 constexpr int kShadowSize = 2048;
 constexpr float kShadowRadius = 45.0f;  // metres around the view covered by the shadow map
 constexpr float kShadowDepth = 300.0f;
+constexpr float kReceiverMargin = 0.1f;  // beyond the 0.06 m offset along the normal
 
 struct Callbacks {
   int nextId = 1;
@@ -844,7 +845,12 @@ void Renderer::Render() {
       const Vector3 center = model.MultiplyPoint3x4(mesh.bounds.center());
       const float radius = mesh.bounds.extents().magnitude() * maxScale;
       const bool visible = frustum.Sees(center, radius);
-      const bool casts = shadows && mr->castShadows && lightFrustum.Sees(center, radius);
+      // Shadows fall only inside the light's box; a piece wholly outside it
+      // takes the variant without the look-up, which would find full light
+      // for every pixel anyway (the margin covers the receivers' offset).
+      const bool inLight = shadows && lightFrustum.Sees(center, radius + kReceiverMargin);
+      const bool casts = inLight && mr->castShadows;
+      const bool receives = inLight && mr->receiveShadows;
       if (!visible && !casts) continue;
       const float dist = (center - camPos).magnitude();
       // Large meshes (terrains) carry bounds per submesh, culled one by one.
@@ -853,17 +859,19 @@ void Renderer::Render() {
         const size_t mi = std::min(static_cast<size_t>(i), mr->sharedMaterials.size() - 1);
         const Material* mat = mr->sharedMaterials[mi].get();
         if (!mat) continue;
-        bool see = visible, cast = casts;
+        bool see = visible, cast = casts, lit = receives;
         float d = dist;
         if (ownBounds) {
           const Bounds& b = mesh.submeshBounds[static_cast<size_t>(i)];
           const Vector3 c = model.MultiplyPoint3x4(b.center());
           const float rad = b.extents().magnitude() * maxScale;
           see = visible && frustum.Sees(c, rad);
-          cast = casts && lightFrustum.Sees(c, rad);
+          const bool inside = lightFrustum.Sees(c, rad + kReceiverMargin);
+          cast = casts && inside;
+          lit = receives && inside;
           d = (c - camPos).magnitude();
         }
-        const LitKey key = KeyFor(*mat, shadows && mr->receiveShadows, s.fog);
+        const LitKey key = KeyFor(*mat, lit, s.fog);
         DrawItem item{&mesh, model, scale, mat, i, d, key, key.Packed(), im.ranks.Of(mat), im.ranks.Of(&mesh)};
         if (see) (mat->transparent ? im.transparent : im.opaque).push_back(item);
         if (cast && !mat->transparent) im.casters.push_back(item);

@@ -204,6 +204,38 @@ TEST_F(RenderPixels, OverlayTextAndSpritesDrawInTheirRects) {
   EXPECT_GT(size.y, 30);
 }
 
+// Quads of different shapes are drawn in runs of one shape each; the runs
+// must still stack in the order they were asked for, each over the last.
+TEST_F(RenderPixels, OverlayShapesStackInTheOrderDrawn) {
+  const int id = Renderer::AddOverlay(0, [] {
+    Draw2D::Rect(100, 100, 200, 200, Color(1, 0, 0, 1));
+    Draw2D::Sprite("circle", 100, 100, 200, 200, Color(0, 1, 0, 1));
+    Draw2D::Rect(200, 200, 200, 200, Color(0, 0, 1, 1));
+    Draw2D::Sprite("rounded", 350, 350, 100, 100, Color(1, 1, 1, 1));
+  });
+  Frame();
+  Renderer::RemoveOverlay(id);
+  auto px = [&](int x, int y) {
+    return At((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+              (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
+  };
+  const struct {
+    int x, y;
+    Rgb want;
+    const char* what;
+  } cases[] = {
+      {104, 104, {255, 0, 0}, "the first rect, in the circle's empty corner"},
+      {160, 160, {0, 255, 0}, "the circle over the first rect"},
+      {230, 230, {0, 0, 255}, "the second rect over the circle"},
+      {380, 380, {255, 255, 255}, "the rounded panel over the second rect"},
+  };
+  for (const auto& c : cases) {
+    const Rgb p = px(c.x, c.y);
+    EXPECT_TRUE(std::abs(p.r - c.want.r) < 8 && std::abs(p.g - c.want.g) < 8 && std::abs(p.b - c.want.b) < 8)
+        << c.what << ": got " << p.r << "," << p.g << "," << p.b;
+  }
+}
+
 TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
   RenderSettings* rs = RenderSettings::current();
   ASSERT_TRUE(rs);
