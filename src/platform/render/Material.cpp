@@ -1,15 +1,15 @@
 // Asset kinds "Material" and "Mesh": scene values (a shared material name, or
-// an inline description) resolved into shared instances. Descriptions are
-// cached by their canonical JSON text so equal descriptions share one
-// instance, which is what lets the combiner and the renderer group by identity.
+// an inline description) resolved into shared instances. Values are read in
+// place from the parsed tree and cached by an exact key of the value, so
+// equal descriptions share one instance, which is what lets the combiner and
+// the renderer group by identity. A mesh from a scene file is checked at once
+// and made when its first object wakes: most belong to dormant levels.
 #include "platform/render/Material.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <utility>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Reflection.h"
@@ -22,22 +22,19 @@
 
 namespace eng {
 
-// The library's value of a parsed scene value (JsonTree.cpp).
-nlohmann::json ToLibrary(const JsonValue& v);
-
 namespace {
-
-using nlohmann::json;
 
 struct Cache {
   bool sharedLoaded = false;
   std::string sharedError;
   std::map<std::string, MaterialPtr> shared;
+  // Inline materials from text and from parsed scene values alike.
   std::map<std::string, MaterialPtr> inlineMaterials;
+  // Meshes from text (made at once) and from scene values (made on wake).
   std::map<std::string, MeshPtr> meshes;
-  // Assets handed over parsed, by the exact key of their value.
   std::map<std::string, MeshPtr> treeMeshes;
-  std::map<std::string, MaterialPtr> treeMaterials;
+  // Reused for every key: most lookups hit, and a hit then allocates nothing.
+  std::string key;
 };
 
 Cache& TheCache() {
@@ -45,7 +42,16 @@ Cache& TheCache() {
   return c;
 }
 
-bool ReadColor(const json& v, Color& out, std::string& error) {
+// The exact key of a value in the cache's reused buffer.
+const std::string& KeyOf(Cache& c, const JsonValue& v) {
+  c.key.clear();
+  v.AppendKey(c.key);
+  return c.key;
+}
+
+float FloatOf(const JsonValue& v) { return static_cast<float>(v.get_double()); }
+
+bool ReadColor(const JsonValue& v, Color& out, std::string& error) {
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
     float c[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < v.size(); ++i) {
@@ -53,14 +59,14 @@ bool ReadColor(const json& v, Color& out, std::string& error) {
         error = "colour components must be numbers";
         return false;
       }
-      c[i] = v[i].get<float>();
+      c[i] = FloatOf(v[i]);
     }
     out = Color(c[0], c[1], c[2], c[3]);
     return true;
   }
   if (v.is_string()) {
     // "#rrggbb" or "#rrggbbaa"
-    const std::string s = v.get<std::string>();
+    const std::string s = v.str();
     if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
       char* end = nullptr;
       const unsigned long n = std::strtoul(s.c_str() + 1, &end, 16);
@@ -77,81 +83,61 @@ bool ReadColor(const json& v, Color& out, std::string& error) {
   return false;
 }
 
-bool ReadFloat(const json& obj, const char* key, float& out, std::string& error) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  if (!it->is_number()) {
+bool ReadFloat(const JsonValue& obj, const char* key, float& out, std::string& error) {
+  const JsonValue v = obj.find(key);
+  if (!v.valid()) return true;
+  if (!v.is_number()) {
     error = std::string("\"") + key + "\" must be a number";
     return false;
   }
-  out = it->get<float>();
+  out = FloatOf(v);
   return true;
 }
 
-bool ReadInt(const json& obj, const char* key, int& out, std::string& error) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  if (!it->is_number_integer()) {
+bool ReadInt(const JsonValue& obj, const char* key, int& out, std::string& error) {
+  const JsonValue v = obj.find(key);
+  if (!v.valid()) return true;
+  if (!v.is_number_integer()) {
     error = std::string("\"") + key + "\" must be a whole number";
     return false;
   }
-  out = it->get<int>();
+  out = static_cast<int>(v.get_int());
   return true;
 }
 
-bool ReadVec3(const json& obj, const char* key, Vector3& out, std::string& error) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  if (it->is_number()) {  // a single number means a cube
-    const float f = it->get<float>();
+bool ReadVec3(const JsonValue& obj, const char* key, Vector3& out, std::string& error) {
+  const JsonValue v = obj.find(key);
+  if (!v.valid()) return true;
+  if (v.is_number()) {  // a single number means a cube
+    const float f = FloatOf(v);
     out = Vector3(f, f, f);
     return true;
   }
-  if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-      !(*it)[2].is_number()) {
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
     error = std::string("\"") + key + "\" must be [x,y,z]";
     return false;
   }
-  out = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+  out = Vector3(FloatOf(v[0]), FloatOf(v[1]), FloatOf(v[2]));
   return true;
 }
 
-bool ReadFloats(const json& obj, const char* key, std::vector<float>& out, std::string& error) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  if (it->is_string() && IsPackedNumbers(it->get_ref<const std::string&>())) {
-    if (UnpackNumbers(it->get_ref<const std::string&>(), out, error)) return true;
-    error = std::string("\"") + key + "\": " + error;
-    return false;
-  }
-  if (!it->is_array()) {
-    error = std::string("\"") + key + "\" must be a list of numbers";
-    return false;
-  }
-  out.reserve(it->size());
-  for (const auto& h : *it) {
-    if (!h.is_number()) {
-      error = std::string("\"") + key + "\" must be a list of numbers";
-      return false;
-    }
-    out.push_back(h.get<float>());
-  }
-  return true;
-}
-
-bool CheckKeys(const json& obj, std::initializer_list<const char*> allowed, std::string& error) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
+// Keys beyond `allowed` in `alsoAllowed` are another reader's (a part's place).
+bool CheckKeys(const JsonValue& obj, std::initializer_list<const char*> allowed, std::string& error,
+               std::initializer_list<const char*> alsoAllowed = {}) {
+  for (JsonValue member : obj) {
+    const std::string_view key = member.key();
     bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
+    for (const char* a : allowed) ok = ok || key == a;
+    for (const char* a : alsoAllowed) ok = ok || key == a;
     if (!ok) {
-      error = "unknown key \"" + it.key() + "\"";
+      error = "unknown key \"" + std::string(key) + "\"";
       return false;
     }
   }
   return true;
 }
 
-MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
+MaterialPtr MaterialFromObject(const JsonValue& obj, std::string& error) {
   if (!obj.is_object()) {
     error = "a material is a name or an object";
     return nullptr;
@@ -161,17 +147,17 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
                  error))
     return nullptr;
   auto m = std::make_shared<Material>();
-  if (auto it = obj.find("name"); it != obj.end()) {
-    if (!it->is_string()) {
+  if (const JsonValue v = obj.find("name"); v.valid()) {
+    if (!v.is_string()) {
       error = "\"name\" must be a string";
       return nullptr;
     }
-    m->name = it->get<std::string>();
+    m->name = v.str();
   }
-  if (auto it = obj.find("color"); it != obj.end() && !ReadColor(*it, m->color, error)) return nullptr;
-  if (auto it = obj.find("color2"); it != obj.end() && !ReadColor(*it, m->color2, error)) return nullptr;
-  if (auto it = obj.find("pattern"); it != obj.end()) {
-    const std::string p = it->is_string() ? it->get<std::string>() : "";
+  if (const JsonValue v = obj.find("color"); v.valid() && !ReadColor(v, m->color, error)) return nullptr;
+  if (const JsonValue v = obj.find("color2"); v.valid() && !ReadColor(v, m->color2, error)) return nullptr;
+  if (const JsonValue v = obj.find("pattern"); v.valid()) {
+    const std::string_view p = v.get_string();  // "" for a value that is no string
     if (p == "none" || p == "None" || p.empty()) m->pattern = Material::Pattern::None;
     else if (p == "checker" || p == "Checker") m->pattern = Material::Pattern::Checker;
     else if (p == "stripes" || p == "Stripes") m->pattern = Material::Pattern::Stripes;
@@ -183,14 +169,14 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
     }
   }
   for (auto [key, out] : {std::pair{"texture", &m->texture}, std::pair{"texture2", &m->texture2}}) {
-    auto it = obj.find(key);
-    if (it == obj.end()) continue;
-    if (!it->is_string() || !TextureSynth::Known(it->get<std::string>())) {
+    const JsonValue v = obj.find(key);
+    if (!v.valid()) continue;
+    if (!v.is_string() || !TextureSynth::Known(v.str())) {
       error = std::string("\"") + key + "\" must name one of the made textures:";
       for (const std::string& n : TextureSynth::Names()) error += " " + n;
       return nullptr;
     }
-    *out = it->get<std::string>();
+    *out = v.str();
   }
   if (!m->texture2.empty() && m->texture.empty()) {
     error = "\"texture2\" needs a \"texture\" to blend with";
@@ -204,12 +190,12 @@ MaterialPtr MaterialFromObject(const json& obj, std::string& error) {
     error = "\"textureScale\" must be a positive number of metres";
     return nullptr;
   }
-  if (auto it = obj.find("transparent"); it != obj.end()) {
-    if (!it->is_boolean()) {
+  if (const JsonValue v = obj.find("transparent"); v.valid()) {
+    if (!v.is_boolean()) {
       error = "\"transparent\" must be true or false";
       return nullptr;
     }
-    m->transparent = it->get<bool>();
+    m->transparent = v.get_bool();
   }
   return m;
 }
@@ -218,185 +204,67 @@ void LoadSharedMaterials(Cache& c) {
   if (c.sharedLoaded) return;
   c.sharedLoaded = true;
   const std::string path = AssetPath("materials.json");
-  std::string text;
+  std::string text, parseError;
   if (!ReadAssetFile(path, text, c.sharedError)) return;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  JsonTree doc;
+  if (!doc.Parse(text, parseError) || !doc.root().is_object()) {
     c.sharedError = path + ": not a JSON object of materials";
     return;
   }
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
+  for (JsonValue entry : doc.root()) {
     std::string err;
-    MaterialPtr m = MaterialFromObject(it.value(), err);
+    MaterialPtr m = MaterialFromObject(entry, err);
+    const std::string name(entry.key());
     if (!m) {
-      c.sharedError = path + ": " + it.key() + ": " + err;
+      c.sharedError = path + ": " + name + ": " + err;
       continue;
     }
-    if (m->name.empty()) m->name = it.key();
-    c.shared[it.key()] = m;
+    if (m->name.empty()) m->name = name;
+    c.shared[name] = m;
   }
 }
 
-// A terrain's height and blend lists as read from a parsed scene value, with
-// the complaint about them (if any) kept for the point where the text path
-// would have made it, so both paths report the same first fault.
-struct TerrainLists {
-  std::vector<float> heights, blend;
-  std::string error;
+// An inline material by its key, made on first sight.
+MaterialPtr InlineMaterial(Cache& c, const JsonValue& obj, std::string& error) {
+  const std::string& key = KeyOf(c, obj);
+  if (auto it = c.inlineMaterials.find(key); it != c.inlineMaterials.end()) return it->second;
+  MaterialPtr m = MaterialFromObject(obj, error);
+  if (m) c.inlineMaterials.emplace(c.key, m);
+  return m;
+}
+
+// A name of a shared material or an inline object.
+MaterialPtr MaterialFromValue(const JsonValue& v, std::string& error) {
+  if (v.is_string()) return FindSharedMaterial(v.str(), &error);
+  if (!v.is_object()) {
+    error = "a material is a name or an object";
+    return nullptr;
+  }
+  return InlineMaterial(TheCache(), v, error);
+}
+
+// A list of numbers as a terrain is given it: packed text is checked when
+// read and decoded only when the terrain is made.
+struct NumberList {
+  std::string packed;
+  std::vector<float> values;
+  std::vector<float> Decode() const {
+    if (packed.empty()) return values;
+    std::vector<float> out;
+    std::string unused;  // checked when it was read
+    UnpackNumbers(packed, out, unused);
+    return out;
+  }
 };
 
-// With `checkOnly`, every check runs but the simple primitives and parts are
-// not made: an empty mesh named as the made one would be stands in.
-MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists = nullptr,
-                       bool checkOnly = false);
-
-// {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
-// "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
-// placed in one mesh, each painted with its vertex colour. Characters are
-// built so: one draw per bone however many pieces dress it.
-MeshPtr PartsFromObject(const json& obj, std::string& error, bool checkOnly) {
-  auto list = obj.find("parts");
-  if (list == obj.end() || !list->is_array() || list->empty() || list->size() > 256) {
-    error = "\"parts\" must be a list of 1 to 256 primitives";
-    return nullptr;
-  }
-  std::vector<CombineInstance> pieces;
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& part = (*list)[i];
-    auto fail = [&](const std::string& why) {
-      error = "parts[" + std::to_string(i) + "]: " + why;
-      return nullptr;
-    };
-    if (!part.is_object()) return fail("a part is an object with \"primitive\"");
-    json shape = part;
-    Vector3 pos, euler, scale(1, 1, 1);
-    Color color = Color::white();
-    for (const char* key : {"position", "rotation", "scale", "color"}) shape.erase(key);
-    std::string why;
-    if (!ReadVec3(part, "position", pos, why) || !ReadVec3(part, "rotation", euler, why) ||
-        !ReadVec3(part, "scale", scale, why))
-      return fail(why);
-    if (auto it = part.find("color"); it != part.end() && !ReadColor(*it, color, why)) return fail(why);
-    if (shape.value("primitive", "") == "parts") return fail("parts do not nest");
-    MeshPtr m = MeshFromObject(shape, why, nullptr, checkOnly);
-    if (!m) return fail(why);
-    if (checkOnly) continue;
-    m->colors.assign(m->positions.size(), color);
-    pieces.push_back({m, 0, Matrix4x4::TRS(pos, Quaternion::Euler(euler), scale)});
-  }
-  if (checkOnly) return std::make_shared<Mesh>();
-  MeshPtr m = MeshCombine::Combine(pieces, true);
-  m->RecalculateBounds();
-  return m;
-}
-
-MeshPtr MeshFromObject(const json& obj, std::string& error, const TerrainLists* lists, bool checkOnly) {
-  if (!obj.is_object() || !obj.contains("primitive") || !obj["primitive"].is_string()) {
-    error = "a mesh is an object with \"primitive\"";
-    return nullptr;
-  }
-  if (obj["primitive"] == "parts") {
-    if (!CheckKeys(obj, {"primitive", "parts", "name"}, error)) return nullptr;
-    MeshPtr m = PartsFromObject(obj, error, checkOnly);
-    if (m) m->name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "parts";
-    return m;
-  }
-  if (!CheckKeys(obj, {"primitive", "size", "radius", "height", "segments", "width", "depth", "subdivisions",
-                       "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "blend", "points", "markings",
-                       "name"},
-                 error))
-    return nullptr;
-  const std::string p = obj["primitive"].get<std::string>();
-  Vector3 size(1, 1, 1);
-  float radius = 0.5f, height = 2.0f, width = 10.0f, depth = 10.0f, majorRadius = 1.0f, minorRadius = 0.25f;
-  int segments = 24, subdivisions = 10, sides = 16, columns = 2, rows = 2;
-  if (p == "cone") height = 1.0f;
-  if (p == "torus") segments = 32;
-  if (!ReadVec3(obj, "size", size, error) || !ReadFloat(obj, "radius", radius, error) ||
-      !ReadFloat(obj, "height", height, error) || !ReadFloat(obj, "width", width, error) ||
-      !ReadFloat(obj, "depth", depth, error) || !ReadFloat(obj, "majorRadius", majorRadius, error) ||
-      !ReadFloat(obj, "minorRadius", minorRadius, error) || !ReadInt(obj, "segments", segments, error) ||
-      !ReadInt(obj, "subdivisions", subdivisions, error) || !ReadInt(obj, "sides", sides, error) ||
-      !ReadInt(obj, "columns", columns, error) || !ReadInt(obj, "rows", rows, error))
-    return nullptr;
-  // Bounds on the counts keep a typo from asking for a billion triangles.
-  auto inRange = [&](int v, int lo, int hi, const char* what) {
-    if (v < lo || v > hi) {
-      error = std::string("\"") + what + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi);
-      return false;
-    }
-    return true;
-  };
-  if (!inRange(segments, 3, 256, "segments") || !inRange(subdivisions, 1, 512, "subdivisions") ||
-      !inRange(sides, 3, 256, "sides") || !inRange(columns, 2, 2049, "columns") || !inRange(rows, 2, 2049, "rows"))
-    return nullptr;
-  MeshPtr m;
-  const bool simple = p == "box" || p == "sphere" || p == "capsule" || p == "cylinder" || p == "cone" ||
-                      p == "plane" || p == "torus" || p == "ramp";
-  if (checkOnly && simple) m = std::make_shared<Mesh>();
-  else if (p == "box") m = MeshPrimitives::Box(size);
-  else if (p == "sphere") m = MeshPrimitives::Sphere(radius, segments);
-  else if (p == "capsule") m = MeshPrimitives::Capsule(radius, height, segments);
-  else if (p == "cylinder") m = MeshPrimitives::Cylinder(radius, height, segments);
-  else if (p == "cone") m = MeshPrimitives::Cone(radius, height, segments);
-  else if (p == "plane") m = MeshPrimitives::Plane(width, depth, subdivisions);
-  else if (p == "torus") m = MeshPrimitives::Torus(majorRadius, minorRadius, segments, sides);
-  else if (p == "ramp") m = MeshPrimitives::Ramp(size);
-  else if (p == "terrain") {
-    if (lists) {
-      if (!lists->error.empty()) {
-        error = lists->error;
-        return nullptr;
-      }
-      // Most terrains in a scene belong to levels that are not playing:
-      // each is made when its object first wakes.
-      m = std::make_shared<Mesh>("terrain");
-      m->SetRecipe([width, depth, columns, rows, heights = lists->heights, blend = lists->blend](Mesh& out) {
-        std::string name = std::move(out.name);
-        out = std::move(*MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend));
-        out.name = std::move(name);
-      });
-    } else {
-      std::vector<float> heights, blend;
-      if (!ReadFloats(obj, "heights", heights, error) || !ReadFloats(obj, "blend", blend, error)) return nullptr;
-      m = MeshPrimitives::Terrain(width, depth, columns, rows, heights, blend);
-    }
-  } else if (p == "strip") {
-    std::vector<Vector3> points;
-    auto it = obj.find("points");
-    const bool listed = it != obj.end() && it->is_array() && it->size() >= 2 && it->size() <= 4096;
-    for (size_t i = 0; listed && i < it->size(); ++i) {
-      const json& q = (*it)[i];
-      if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number()) break;
-      points.emplace_back(q[0].get<float>(), q[1].get<float>(), q[2].get<float>());
-    }
-    if (!listed || points.size() != it->size()) {
-      error = "\"points\" must list 2 to 4096 points [x,y,z]";
-      return nullptr;
-    }
-    const std::string marks = obj.value("markings", std::string());
-    if (marks != "" && marks != "none" && marks != "road" && marks != "runway") {
-      error = "\"markings\" must be \"none\", \"road\" or \"runway\"";
-      return nullptr;
-    }
-    m = MeshPrimitives::Strip(points, width, marks);
-  } else {
-    error = "unknown primitive \"" + p + "\"";
-    return nullptr;
-  }
-  m->name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : p;
-  return m;
-}
-
-std::shared_ptr<void> LoadMaterialAsset(const std::string& text, std::string& error) {
-  return LoadMaterialJson(text, error);
-}
-std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error) { return LoadMeshJson(text, error); }
-
-bool ReadTreeFloats(const JsonValue& list, const char* key, std::vector<float>& out, std::string& error) {
+bool ReadNumberList(const JsonValue& obj, const char* key, NumberList& out, std::string& error) {
+  const JsonValue list = obj.find(key);
   if (!list.valid()) return true;
   if (list.is_string() && IsPackedNumbers(list.get_string())) {
-    if (UnpackNumbers(list.get_string(), out, error)) return true;
+    if (CheckPackedNumbers(list.get_string(), error)) {
+      out.packed = list.str();
+      return true;
+    }
     error = std::string("\"") + key + "\": " + error;
     return false;
   }
@@ -405,92 +273,190 @@ bool ReadTreeFloats(const JsonValue& list, const char* key, std::vector<float>& 
     error = bad;
     return false;
   }
-  out.reserve(list.size());
+  out.values.reserve(list.size());
   for (JsonValue h : list) {
     if (!h.is_number()) {
       error = bad;
       return false;
     }
-    out.push_back(static_cast<float>(h.get_double()));
+    out.values.push_back(FloatOf(h));
   }
   return true;
 }
 
-void AppendBytes(std::string& key, const std::vector<float>& v) {
-  key += std::to_string(v.size());
-  key += ':';
-  key.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
-}
+// A mesh description, checked and owning everything its making needs, so the
+// making can wait until the parsed file is long gone.
+struct MeshSpec {
+  std::string primitive;
+  std::string name;
+  Vector3 size{1, 1, 1};
+  float radius = 0.5f, height = 2.0f, width = 10.0f, depth = 10.0f, majorRadius = 1.0f, minorRadius = 0.25f;
+  int segments = 24, subdivisions = 10, sides = 16, columns = 2, rows = 2;
+  NumberList heights, blend;         // terrain
+  std::vector<Vector3> points;       // strip
+  std::string markings;              // strip
+  std::vector<MeshSpec> parts;       // parts
+  // Where a part sits in its parts mesh, and its vertex colour.
+  Vector3 position, rotation, scale{1, 1, 1};
+  Color color = Color::white();
+};
 
-// Scene files hand meshes over parsed. A terrain's lists are read in place
-// and the rest (a few sizes) goes through the text loader's rules; the cache
-// key is the rest's canonical text plus the lists' bytes, so equal terrains
-// still share one mesh without their numbers being printed.
-MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error);
+bool ReadMeshSpec(const JsonValue& obj, MeshSpec& s, std::string& error, bool isPart = false);
 
-// Scene files name the same small meshes and materials many times over: a
-// value met before is found by its exact key, without printing it.
-std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
-  // A terrain keys on its sizes and decoded lists instead (see below).
-  if (const JsonValue p = v.find("primitive"); p.is_string() && p.get_string() == "terrain")
-    return LoadMeshTreeUncached(v, error);
-  Cache& c = TheCache();
-  std::string key;
-  v.AppendKey(key);
-  if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
-  MeshPtr m = LoadMeshTreeUncached(v, error);
-  if (m) c.treeMeshes.emplace(std::move(key), m);
-  return m;
-}
-
-std::shared_ptr<void> LoadMaterialTree(const JsonValue& v, std::string& error) {
-  Cache& c = TheCache();
-  std::string key;
-  v.AppendKey(key);
-  if (auto it = c.treeMaterials.find(key); it != c.treeMaterials.end()) return it->second;
-  MaterialPtr m = LoadMaterialJson(v.dump(), error);
-  if (m) c.treeMaterials.emplace(std::move(key), m);
-  return m;
-}
-
-// A small mesh read from a scene file is checked now and made when the
-// first object showing it wakes (most belong to levels that are not playing).
-// Roads are made at once: their checks and their making are one.
-MeshPtr LoadMeshTreeDeferred(const JsonValue& v, std::string& error) {
-  json obj = ToLibrary(v);
-  MeshPtr m = MeshFromObject(obj, error, nullptr, true);
-  if (!m || !m->positions.empty()) return m;
-  m->SetRecipe([obj = std::move(obj)](Mesh& out) {
-    std::string why;
-    // Checked when it was read: making it cannot fail now.
-    if (MeshPtr made = MeshFromObject(obj, why)) out = std::move(*made);
-  });
-  return m;
-}
-
-MeshPtr LoadMeshTreeUncached(const JsonValue& v, std::string& error) {
-  const JsonValue primitive = v.find("primitive");
-  if (!v.is_object() || !primitive.is_string() || primitive.get_string() != "terrain")
-    return LoadMeshTreeDeferred(v, error);
-  json rest = json::object();
-  TerrainLists lists;
-  for (JsonValue member : v) {
-    if (member.key() != "heights" && member.key() != "blend")
-      rest[std::string(member.key())] = ToLibrary(member);
+// {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
+// "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
+// placed in one mesh, each painted with its vertex colour. Characters are
+// built so: one draw per bone however many pieces dress it.
+bool ReadParts(const JsonValue& obj, MeshSpec& s, std::string& error) {
+  const JsonValue list = obj.find("parts");
+  if (!list.is_array() || list.size() == 0 || list.size() > 256) {
+    error = "\"parts\" must be a list of 1 to 256 primitives";
+    return false;
   }
-  if (ReadTreeFloats(v.find("heights"), "heights", lists.heights, lists.error))
-    ReadTreeFloats(v.find("blend"), "blend", lists.blend, lists.error);
-  Cache& c = TheCache();
-  std::string key = rest.dump();
-  key += '\0';
-  AppendBytes(key, lists.heights);
-  AppendBytes(key, lists.blend);
-  if (lists.error.empty())
-    if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
-  MeshPtr m = MeshFromObject(rest, error, &lists);
-  if (m) c.meshes[key] = m;
+  s.parts.resize(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const JsonValue part = list[i];
+    MeshSpec& piece = s.parts[i];
+    auto fail = [&](const std::string& why) {
+      error = "parts[" + std::to_string(i) + "]: " + why;
+      return false;
+    };
+    if (!part.is_object()) return fail("a part is an object with \"primitive\"");
+    std::string why;
+    if (!ReadVec3(part, "position", piece.position, why) || !ReadVec3(part, "rotation", piece.rotation, why) ||
+        !ReadVec3(part, "scale", piece.scale, why))
+      return fail(why);
+    if (const JsonValue c = part.find("color"); c.valid() && !ReadColor(c, piece.color, why)) return fail(why);
+    if (part.find("primitive").get_string() == "parts") return fail("parts do not nest");
+    if (!ReadMeshSpec(part, piece, why, true)) return fail(why);
+  }
+  return true;
+}
+
+constexpr std::initializer_list<const char*> kNoKeys{};
+constexpr std::initializer_list<const char*> kPlaceKeys{"position", "rotation", "scale", "color"};
+
+bool ReadMeshSpec(const JsonValue& obj, MeshSpec& s, std::string& error, bool isPart) {
+  const JsonValue primitive = obj.find("primitive");
+  if (!obj.is_object() || !primitive.is_string()) {
+    error = "a mesh is an object with \"primitive\"";
+    return false;
+  }
+  s.primitive = primitive.str();
+  const std::string& p = s.primitive;
+  const JsonValue name = obj.find("name");
+  if (p == "parts") {
+    if (!CheckKeys(obj, {"primitive", "parts", "name"}, error) || !ReadParts(obj, s, error)) return false;
+    s.name = name.is_string() ? name.str() : "parts";
+    return true;
+  }
+  if (!CheckKeys(obj, {"primitive", "size", "radius", "height", "segments", "width", "depth", "subdivisions",
+                       "majorRadius", "minorRadius", "sides", "columns", "rows", "heights", "blend", "points", "markings",
+                       "name"},
+                 error, isPart ? kPlaceKeys : kNoKeys))
+    return false;
+  if (p == "cone") s.height = 1.0f;
+  if (p == "torus") s.segments = 32;
+  if (!ReadVec3(obj, "size", s.size, error) || !ReadFloat(obj, "radius", s.radius, error) ||
+      !ReadFloat(obj, "height", s.height, error) || !ReadFloat(obj, "width", s.width, error) ||
+      !ReadFloat(obj, "depth", s.depth, error) || !ReadFloat(obj, "majorRadius", s.majorRadius, error) ||
+      !ReadFloat(obj, "minorRadius", s.minorRadius, error) || !ReadInt(obj, "segments", s.segments, error) ||
+      !ReadInt(obj, "subdivisions", s.subdivisions, error) || !ReadInt(obj, "sides", s.sides, error) ||
+      !ReadInt(obj, "columns", s.columns, error) || !ReadInt(obj, "rows", s.rows, error))
+    return false;
+  // Bounds on the counts keep a typo from asking for a billion triangles.
+  auto inRange = [&](int v, int lo, int hi, const char* what) {
+    if (v < lo || v > hi) {
+      error = std::string("\"") + what + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi);
+      return false;
+    }
+    return true;
+  };
+  if (!inRange(s.segments, 3, 256, "segments") || !inRange(s.subdivisions, 1, 512, "subdivisions") ||
+      !inRange(s.sides, 3, 256, "sides") || !inRange(s.columns, 2, 2049, "columns") ||
+      !inRange(s.rows, 2, 2049, "rows"))
+    return false;
+  if (p == "terrain") {
+    if (!ReadNumberList(obj, "heights", s.heights, error) || !ReadNumberList(obj, "blend", s.blend, error))
+      return false;
+  } else if (p == "strip") {
+    const JsonValue list = obj.find("points");
+    const bool listed = list.is_array() && list.size() >= 2 && list.size() <= 4096;
+    for (size_t i = 0; listed && i < list.size(); ++i) {
+      const JsonValue q = list[i];
+      if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number()) break;
+      s.points.emplace_back(FloatOf(q[0]), FloatOf(q[1]), FloatOf(q[2]));
+    }
+    if (!listed || s.points.size() != list.size()) {
+      error = "\"points\" must list 2 to 4096 points [x,y,z]";
+      return false;
+    }
+    const JsonValue marks = obj.find("markings");
+    s.markings = marks.str();
+    if ((marks.valid() && !marks.is_string()) ||
+        (s.markings != "" && s.markings != "none" && s.markings != "road" && s.markings != "runway")) {
+      error = "\"markings\" must be \"none\", \"road\" or \"runway\"";
+      return false;
+    }
+  } else if (p != "box" && p != "sphere" && p != "capsule" && p != "cylinder" && p != "cone" && p != "plane" &&
+             p != "torus" && p != "ramp") {
+    error = "unknown primitive \"" + p + "\"";
+    return false;
+  }
+  s.name = name.is_string() ? name.str() : p;
+  return true;
+}
+
+// Makes a checked description; cannot fail.
+MeshPtr MakeMesh(const MeshSpec& s) {
+  const std::string& p = s.primitive;
+  MeshPtr m;
+  if (p == "parts") {
+    std::vector<CombineInstance> pieces;
+    pieces.reserve(s.parts.size());
+    for (const MeshSpec& part : s.parts) {
+      MeshPtr piece = MakeMesh(part);
+      piece->colors.assign(piece->positions.size(), part.color);
+      pieces.push_back({piece, 0, Matrix4x4::TRS(part.position, Quaternion::Euler(part.rotation), part.scale)});
+    }
+    m = MeshCombine::Combine(pieces, true);
+    m->RecalculateBounds();
+  } else if (p == "box") m = MeshPrimitives::Box(s.size);
+  else if (p == "sphere") m = MeshPrimitives::Sphere(s.radius, s.segments);
+  else if (p == "capsule") m = MeshPrimitives::Capsule(s.radius, s.height, s.segments);
+  else if (p == "cylinder") m = MeshPrimitives::Cylinder(s.radius, s.height, s.segments);
+  else if (p == "cone") m = MeshPrimitives::Cone(s.radius, s.height, s.segments);
+  else if (p == "plane") m = MeshPrimitives::Plane(s.width, s.depth, s.subdivisions);
+  else if (p == "torus") m = MeshPrimitives::Torus(s.majorRadius, s.minorRadius, s.segments, s.sides);
+  else if (p == "ramp") m = MeshPrimitives::Ramp(s.size);
+  else if (p == "terrain")
+    m = MeshPrimitives::Terrain(s.width, s.depth, s.columns, s.rows, s.heights.Decode(), s.blend.Decode());
+  else m = MeshPrimitives::Strip(s.points, s.width, s.markings);
+  m->name = s.name;
   return m;
 }
+
+std::shared_ptr<void> LoadMaterialAsset(const std::string& text, std::string& error) {
+  return LoadMaterialJson(text, error);
+}
+std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error) { return LoadMeshJson(text, error); }
+
+// Scene files name the same small meshes many times over: a value met
+// before is found by its exact key. A new one is checked now (a damaged file
+// is refused whole at load) and made when the first object showing it wakes.
+std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
+  Cache& c = TheCache();
+  const std::string& key = KeyOf(c, v);
+  if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
+  MeshSpec spec;
+  if (!ReadMeshSpec(v, spec, error)) return nullptr;
+  auto m = std::make_shared<Mesh>(spec.name);
+  m->SetRecipe([spec = std::move(spec)](Mesh& out) { out = std::move(*MakeMesh(spec)); });
+  c.treeMeshes.emplace(c.key, m);
+  return m;
+}
+
+std::shared_ptr<void> LoadMaterialTree(const JsonValue& v, std::string& error) { return MaterialFromValue(v, error); }
 
 const bool g_kindsRegistered [[maybe_unused]] = [] {
   AssetRegistry::AddKind(Material::kAssetKind, LoadMaterialAsset);
@@ -523,44 +489,36 @@ std::vector<MaterialPtr> SharedMaterials() {
 }
 
 MaterialPtr LoadMaterialJson(const std::string& text, std::string& error) {
-  json v = json::parse(text, nullptr, false);
-  if (v.is_discarded()) {
+  JsonTree tree;
+  std::string parseError;
+  if (!tree.Parse(text, parseError)) {
     error = "material is not valid JSON";
     return nullptr;
   }
-  if (v.is_string()) return FindSharedMaterial(v.get<std::string>(), &error);
-  if (!v.is_object()) {
-    error = "a material is a name or an object";
-    return nullptr;
-  }
-  Cache& c = TheCache();
-  const std::string key = v.dump();  // object keys come out sorted: canonical
-  if (auto it = c.inlineMaterials.find(key); it != c.inlineMaterials.end()) return it->second;
-  MaterialPtr m = MaterialFromObject(v, error);
-  if (m) c.inlineMaterials[key] = m;
-  return m;
+  return MaterialFromValue(tree.root(), error);
 }
 
 MeshPtr LoadMeshJson(const std::string& text, std::string& error) {
-  // Small descriptions share one mesh whatever their key order (printed
-  // again as the cache key); long ones (a terrain's heights) are keyed by
-  // their text as given, as scene files hand every mesh over in the JSON
-  // library's one form, and printing thousands of numbers again for a key
-  // would cost more than the mesh.
+  // Descriptions share one mesh whatever their key order (keyed by their
+  // parsed value); long ones (a terrain's heights) by their text as given,
+  // found before any parse.
   constexpr std::size_t kCanonicalKeyMax = 4096;
   Cache& c = TheCache();
   const bool byText = text.size() > kCanonicalKeyMax;
   if (byText)
     if (auto it = c.meshes.find(text); it != c.meshes.end()) return it->second;
-  json v = json::parse(text, nullptr, false);
-  if (v.is_discarded()) {
+  JsonTree tree;
+  std::string parseError;
+  if (!tree.Parse(text, parseError)) {
     error = "mesh is not valid JSON";
     return nullptr;
   }
-  const std::string key = byText ? text : v.dump();
+  const std::string key = byText ? text : KeyOf(c, tree.root());
   if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
-  MeshPtr m = MeshFromObject(v, error);
-  if (m) c.meshes[key] = m;
+  MeshSpec spec;
+  if (!ReadMeshSpec(tree.root(), spec, error)) return nullptr;
+  MeshPtr m = MakeMesh(spec);
+  c.meshes.emplace(key, m);
   return m;
 }
 

@@ -15,6 +15,10 @@ inline constexpr std::string_view kPackedNumbersPrefix = "int16/100:";
 
 // True when `text` starts with the prefix. A text that does not is no packed list.
 bool IsPackedNumbers(std::string_view text);
+// The checks of UnpackNumbers without the decoding: true exactly when it
+// would succeed, with the same reason when not. Lets a loader refuse a
+// damaged list at once and decode it only when the numbers are needed.
+bool CheckPackedNumbers(std::string_view text, std::string& error);
 // Decodes a packed list into `out`; false with a reason on any fault.
 bool UnpackNumbers(std::string_view text, std::vector<float>& out, std::string& error);
 

@@ -128,6 +128,10 @@ TEST(SurfaceData, MeshDescriptionsAreCheckedWithReasons) {
       {R"({"primitive":"parts","parts":[{"primitive":"box"},{"primitive":"cube"}]})", "parts[1]: unknown primitive"},
       {R"({"primitive":"parts","parts":[{"primitive":"box","position":[1,2]}]})", "parts[0]: \"position\" must be"},
       {R"({"primitive":"parts","parts":[{"primitive":"box","colour":[1,0,0]}]})", "parts[0]: unknown key \"colour\""},
+      // Values of the wrong kind are refused with a reason, never thrown.
+      {R"({"primitive":"strip","points":[[0,0,0],[0,0,5]],"markings":5})", "\"markings\" must be"},
+      {R"({"primitive":"parts","parts":[{"primitive":5}]})", "parts[0]: a mesh is an object with \"primitive\""},
+      {R"({"primitive":"parts","parts":[{"primitive":"box","scale":2,"rotation":[0,90,0],"color":"#ff0000"}]})", ""},
   }, LoadMeshJson);
 }
 
@@ -251,11 +255,12 @@ TEST(SurfaceData, ParsedMeshDescriptionsLoadAsTheirText) {
     ASSERT_EQ(!got, !expected);
     if (!got) continue;
     // A mesh read in place waits for its object to wake (MeshFilter::Awake),
-    // unless an equal one was made already; a road is made at once.
+    // unless an equal one was made already; made, it is filled in place.
     if (got->pending()) {
-      EXPECT_EQ(std::string(text).find("strip"), std::string::npos);
       EXPECT_TRUE(got->positions.empty());
+      EXPECT_EQ(got->name, expected->name) << "named before it is made";
     }
+    tree = JsonTree();  // the recipe owns what it needs
     got->BuildPending();
     EXPECT_FALSE(got->pending());
     EXPECT_EQ(got->name, expected->name);

@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/scene/PackedNumbers.h"
@@ -68,14 +69,18 @@ TEST(PackedNumbers, DamagedTextIsRefusedWithItsReason) {
       {"int16/100:AA", "packed list cut off", 0},
       {"int16/100:AAAAA", "packed list cut off", 0},
       {"int16/100:AAAA!AAA", "packed list holds a character outside base64", 0},
+      {"int16/100:AAAAAAAAAA!=", "packed list holds a character outside base64", 0},
+      {"int16/100:AA=AAAAA", "packed list holds a character outside base64", 0},
       {"1,2,3", "a packed list starts with \"int16/100:\"", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<float> out{42.0f};
-    std::string error;
+    std::string error, checkError;
     EXPECT_EQ(UnpackNumbers(c.text, out, error), c.error.empty());
     EXPECT_EQ(error, c.error);
+    EXPECT_EQ(CheckPackedNumbers(c.text, checkError), c.error.empty()) << "the check alone agrees";
+    EXPECT_EQ(checkError, c.error);
     if (c.error.empty()) {
       EXPECT_EQ(out.size(), c.count);
     } else {
@@ -141,6 +146,47 @@ TEST(PackedTerrain, ADormantPropsMeshesAreMadeBeforeTheirCollidersNeedThem) {
   }
   EXPECT_EQ(crate->bounds.size(), Vector3(1, 2, 3));
   EXPECT_EQ(wall->bounds.size(), Vector3(4, 2, 1));
+}
+
+// Roads and composed meshes of a dormant level wait too, and come out as the
+// same description loaded from text makes them, after the file is freed.
+TEST(PackedTerrain, ADormantLevelsRoadsAndPartsAreMadeWhenItWakes) {
+  const std::string road = R"({"primitive": "strip", "points": [[0, 0, 0], [0, 0.5, 20], [8, 1, 30]], "width": 6,
+      "markings": "road", "name": "road"})";
+  const std::string man = R"({"primitive": "parts", "name": "man", "parts": [
+      {"primitive": "capsule", "color": [0, 0, 1]},
+      {"primitive": "sphere", "radius": 0.2, "position": [0, 1.2, 0], "rotation": [0, 30, 0], "color": "#ffcc99"}]})";
+  Engine engine;
+  SceneLoadResult r = LoadSceneText(engine, R"({"objects": [{"name": "Level", "active": false, "children": [
+    {"name": "Road", "components": [{"class": "MeshFilter", "fields": {"mesh": )" + road + R"(}}]},
+    {"name": "Man", "components": [{"class": "MeshFilter", "fields": {"mesh": )" + man + R"(}}]}]}]})",
+                                    "props.json", "");
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::pair<const char*, const std::string*> cases[] = {{"/Level/Road", &road}, {"/Level/Man", &man}};
+  std::vector<MeshPtr> meshes;
+  for (const auto& [path, text] : cases) {
+    MeshPtr m = engine.FindByPath(path)->GetComponent<MeshFilter>()->sharedMesh;
+    ASSERT_TRUE(m) << path;
+    EXPECT_TRUE(m->pending() && m->positions.empty()) << path;
+    meshes.push_back(m);
+  }
+  r.roots[0]->SetActive(true);
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    std::string error;
+    MeshPtr eager = LoadMeshJson(*cases[i].second, error);
+    ASSERT_TRUE(eager) << error;
+    const Mesh& m = *meshes[i];
+    EXPECT_FALSE(m.pending());
+    EXPECT_EQ(m.name, eager->name);
+    EXPECT_EQ(m.positions, eager->positions);
+    EXPECT_EQ(m.normals, eager->normals);
+    EXPECT_EQ(m.colors, eager->colors);
+    EXPECT_EQ(m.submeshes, eager->submeshes);
+    EXPECT_EQ(m.bounds.min, eager->bounds.min);
+    EXPECT_EQ(m.bounds.max, eager->bounds.max);
+  }
+  EXPECT_EQ(meshes[0]->subMeshCount(), 2) << "the road's paint";
 }
 
 TEST(PackedTerrain, DamagedPackedHeightsRefuseTheSceneWhole) {
