@@ -51,7 +51,7 @@ std::vector<MaterialPtr> SharedMaterials();
 // the same instance.
 MaterialPtr LoadMaterialJson(const std::string& json, std::string& error);
 // Resolves {"primitive":"box","size":[x,y,z]} and the other primitives (see
-// RenderAssets.cpp for the keys). Equal descriptions give the same instance.
+// Material.cpp for the keys). Equal descriptions give the same instance.
 MeshPtr LoadMeshJson(const std::string& json, std::string& error);
 // Forgets cached shared and inline assets (tests; a changed materials file).
 void ClearRenderAssetCache();
