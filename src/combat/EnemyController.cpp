@@ -39,7 +39,7 @@ int PlayerBodiesTouched(const eng::Component& self, float radius, eng::Ref<eng::
     if (layer < 0 || layer >= 32 || !((static_cast<unsigned>(eng::Physics::DefaultRaycastLayers) >> layer) & 1u))
       continue;
     for (const auto& c : go.components()) {
-      const auto* col = dynamic_cast<const eng::Collider*>(c.get());
+      const eng::Collider* col = eng::detail::As<eng::Collider>(c.get());
       if (!col || !col->isLive() || col->isTrigger) continue;
       const float gap = col->GapToSphere(here, radius);
       if (std::isnan(gap) || std::fabs(gap) <= kTooClose) return -1;

@@ -179,6 +179,34 @@ void Animator::ResetRuntime() {
     params_.emplace(d.name, p);
   }
   current_ = bound_->defaultState.empty() ? 0 : bound_->StateIndex(bound_->defaultState);
+  BindNames();
+}
+
+Animator::BoundTransition Animator::BindTransition(const AnimatorTransition& t) const {
+  BoundTransition b;
+  b.destination = bound_->StateIndex(t.destination);
+  for (const AnimatorCondition& c : t.conditions) b.conditions.push_back(FindParam(c.parameter));
+  return b;
+}
+
+void Animator::BindNames() {
+  boundAny_.clear();
+  boundStates_.clear();
+  for (const AnimatorTransition& t : bound_->anyStateTransitions) boundAny_.push_back(BindTransition(t));
+  for (const AnimatorState& s : bound_->states) {
+    BoundState& b = boundStates_.emplace_back();
+    for (const AnimatorTransition& t : s.transitions) b.transitions.push_back(BindTransition(t));
+    if (!s.blendX.empty()) b.blendX = FindParam(s.blendX);
+    if (!s.blendY.empty()) b.blendY = FindParam(s.blendY);
+  }
+}
+
+bool Animator::TakesMotion(const ClassInfo& info) {
+  for (const auto& [c, takes] : takesMotion_)
+    if (c == &info) return takes;
+  const bool takes = info.FindOp("OnAnimatorMove") != nullptr;
+  takesMotion_.emplace_back(&info, takes);
+  return takes;
 }
 
 const std::vector<int>* Animator::TrackBonesOf(const AnimationClip& clip) const {
@@ -192,20 +220,22 @@ int Animator::BoneIndex(const std::string& name) const {
   return it == boneIndex_.end() ? -1 : it->second;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-  for (const AnimatorCondition& c : t.conditions) {
+bool Animator::ConditionsHold(const AnimatorTransition& t, const BoundTransition& b) const {
+  for (size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& c = t.conditions[i];
+    const Param* p = b.conditions[i];
     switch (c.mode) {
       case AnimatorConditionMode::If:
-        if (!GetBool(c.parameter)) return false;
+        if (!BoolOf(p, c.parameter)) return false;
         break;
       case AnimatorConditionMode::IfNot:
-        if (GetBool(c.parameter)) return false;
+        if (BoolOf(p, c.parameter)) return false;
         break;
       case AnimatorConditionMode::Greater:
-        if (!(GetFloat(c.parameter) > c.threshold)) return false;
+        if (!(FloatOf(p, c.parameter) > c.threshold)) return false;
         break;
       case AnimatorConditionMode::Less:
-        if (!(GetFloat(c.parameter) < c.threshold)) return false;
+        if (!(FloatOf(p, c.parameter) < c.threshold)) return false;
         break;
     }
   }
@@ -240,10 +270,12 @@ void Animator::StartTransition(const AnimatorTransition& t, int destination) {
 
 void Animator::CheckTransitions(float prevNorm, float norm) {
   const AnimatorState& cur = bound_->states[static_cast<size_t>(current_)];
-  for (const AnimatorTransition& t : bound_->anyStateTransitions) {
-    const int dest = bound_->StateIndex(t.destination);
+  const BoundState& curBound = boundStates_[static_cast<size_t>(current_)];
+  for (size_t i = 0; i < bound_->anyStateTransitions.size(); ++i) {
+    const AnimatorTransition& t = bound_->anyStateTransitions[i];
+    const int dest = boundAny_[i].destination;
     if (dest == current_ || dest == next_) continue;
-    if (ConditionsHold(t)) {
+    if (ConditionsHold(t, boundAny_[i])) {
       StartTransition(t, dest);
       return;
     }
@@ -252,20 +284,21 @@ void Animator::CheckTransitions(float prevNorm, float norm) {
   bool looping = true;
   if (cur.clip) looping = cur.clip->loop;
   else if (!cur.blend.empty()) looping = cur.blend.front().clip->loop;
-  for (const AnimatorTransition& t : cur.transitions) {
+  for (size_t i = 0; i < cur.transitions.size(); ++i) {
+    const AnimatorTransition& t = cur.transitions[i];
     if (t.hasExitTime) {
       bool reached = norm >= t.exitTime;
       if (looping && reached)
         reached = prevNorm < t.exitTime || std::floor(norm - t.exitTime) > std::floor(prevNorm - t.exitTime);
       if (!reached) continue;
     }
-    if (!ConditionsHold(t)) continue;
-    StartTransition(t, bound_->StateIndex(t.destination));
+    if (!ConditionsHold(t, curBound.transitions[i])) continue;
+    StartTransition(t, curBound.transitions[i].destination);
     return;
   }
 }
 
-void Animator::StateWeights(const AnimatorState& s, std::vector<float>& w) const {
+void Animator::StateWeights(const AnimatorState& s, const BoundState& b, std::vector<float>& w) const {
   w.assign(s.blend.empty() ? 1 : s.blend.size(), 0.0f);
   if (s.blend.empty()) {
     w[0] = 1;
@@ -275,7 +308,8 @@ void Animator::StateWeights(const AnimatorState& s, std::vector<float>& w) const
     w[0] = 1;
     return;
   }
-  const Vector2 p(s.blendX.empty() ? 0.0f : GetFloat(s.blendX), s.blendY.empty() ? 0.0f : GetFloat(s.blendY));
+  const Vector2 p(s.blendX.empty() ? 0.0f : FloatOf(b.blendX, s.blendX),
+                  s.blendY.empty() ? 0.0f : FloatOf(b.blendY, s.blendY));
   // Each clip's influence falls off linearly to zero at the distance of its
   // nearest neighbour, so a clip standing on its own point plays alone.
   float total = 0;
@@ -365,10 +399,10 @@ void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, f
   }
 }
 
-void Animator::AdvanceState(const AnimatorState& s, float& normTime, float dt, float weight, Vector3& rootPos,
-                            float& rootYaw, std::vector<std::string>& events) {
+void Animator::AdvanceState(const AnimatorState& s, const BoundState& b, float& normTime, float dt, float weight,
+                            Vector3& rootPos, float& rootYaw, std::vector<std::string>& events) {
   std::vector<float>& w = stateWeights_;
-  StateWeights(s, w);
+  StateWeights(s, b, w);
   const float len = StateLength(s, w);
   const float from = normTime;
   normTime += dt * s.speed / len;
@@ -442,11 +476,13 @@ void Animator::Advance(float dt) {
     blend = transitionDuration_ > kTiny ? Mathf::Clamp01(transitionElapsed_ / transitionDuration_) : 1.0f;
   }
   float prevNorm = currentTime_;
-  AdvanceState(bound_->states[static_cast<size_t>(current_)], currentTime_, step, 1.0f - blend, rootLocal, yaw,
+  AdvanceState(bound_->states[static_cast<size_t>(current_)], boundStates_[static_cast<size_t>(current_)],
+               currentTime_, step, 1.0f - blend, rootLocal, yaw,
                events);
   if (next_ >= 0) {
     const float nextBefore = nextTime_;
-    AdvanceState(bound_->states[static_cast<size_t>(next_)], nextTime_, step, blend, rootLocal, yaw, events);
+    AdvanceState(bound_->states[static_cast<size_t>(next_)], boundStates_[static_cast<size_t>(next_)], nextTime_, step,
+                 blend, rootLocal, yaw, events);
     if (blend >= 1.0f) {
       current_ = next_;
       currentTime_ = nextTime_;
@@ -463,12 +499,12 @@ void Animator::Advance(float dt) {
     std::vector<float>& w = poseWeights_;
     Pose& pose = pose_;
     const AnimatorState& cur = bound_->states[static_cast<size_t>(current_)];
-    StateWeights(cur, w);
+    StateWeights(cur, boundStates_[static_cast<size_t>(current_)], w);
     SamplePose(cur, w, currentTime_, pose);
     if (next_ >= 0 && blend > 0) {
       Pose& other = otherPose_;
       const AnimatorState& nxt = bound_->states[static_cast<size_t>(next_)];
-      StateWeights(nxt, w);
+      StateWeights(nxt, boundStates_[static_cast<size_t>(next_)], w);
       SamplePose(nxt, w, nextTime_, other);
       for (size_t b = 0; b < bones_.size(); ++b) {
         pose.positions[b] = Vector3::LerpUnclamped(pose.positions[b], other.positions[b], blend);
@@ -492,7 +528,7 @@ void Animator::Advance(float dt) {
   bool taken = false;
   for (size_t i = 0; i < go.components().size(); ++i) {
     Component& c = *go.components()[i];
-    if (&c == this || !c.isLive() || !c.classInfo().FindOp("OnAnimatorMove")) continue;
+    if (&c == this || !c.isLive() || !TakesMotion(c.classInfo())) continue;
     // A taker that woke this frame has not started yet: it still owns the
     // motion (the object is not moved for it), but hears of it only once it
     // has had its start call, like any per-frame call.

@@ -90,15 +90,39 @@ class Animator : public Component {
   Param& ParamFor(const std::string& name, AnimatorParameterType type);
   const Param* FindParam(const std::string& name) const;
   void ResetRuntime();
-  bool ConditionsHold(const AnimatorTransition& t) const;
+  // What the bound controller's names resolve to, found once when it is
+  // bound: each transition's destination state and the parameters its
+  // conditions and blends read. A parameter not there yet (null) is looked
+  // up by name at each use, as code may still create it.
+  struct BoundTransition {
+    int destination = -1;
+    std::vector<const Param*> conditions;
+  };
+  struct BoundState {
+    std::vector<BoundTransition> transitions;
+    const Param* blendX = nullptr;
+    const Param* blendY = nullptr;
+  };
+  std::vector<BoundTransition> boundAny_;
+  std::vector<BoundState> boundStates_;
+  void BindNames();
+  BoundTransition BindTransition(const AnimatorTransition& t) const;
+  float FloatOf(const Param* p, const std::string& name) const { return p ? p->value : GetFloat(name); }
+  bool BoolOf(const Param* p, const std::string& name) const { return p ? p->flag : GetBool(name); }
+  // Per class seen on the character, whether it takes the root motion
+  // ("OnAnimatorMove"): classes never change their operations.
+  std::vector<std::pair<const ClassInfo*, bool>> takesMotion_;
+  bool TakesMotion(const ClassInfo& info);
+
+  bool ConditionsHold(const AnimatorTransition& t, const BoundTransition& b) const;
   void ConsumeTriggers(const AnimatorTransition& t);
   void StartTransition(const AnimatorTransition& t, int destination);
   void CheckTransitions(float prevNorm, float norm);
   // Weights of a state's clips at the current parameters.
-  void StateWeights(const AnimatorState& s, std::vector<float>& weights) const;
+  void StateWeights(const AnimatorState& s, const BoundState& b, std::vector<float>& weights) const;
   float StateLength(const AnimatorState& s, const std::vector<float>& weights) const;
   void SamplePose(const AnimatorState& s, const std::vector<float>& weights, float normTime, Pose& out) const;
-  void AdvanceState(const AnimatorState& s, float& normTime, float dt, float weight, Vector3& rootPos, float& rootYaw,
+  void AdvanceState(const AnimatorState& s, const BoundState& b, float& normTime, float dt, float weight, Vector3& rootPos, float& rootYaw,
                     std::vector<std::string>& events);
   int BoneIndex(const std::string& name) const;
 

@@ -14,6 +14,15 @@ namespace eng {
 namespace {
 Engine* g_current = nullptr;
 
+// Marks a structural change on entry and again on exit, so a look-up made by
+// a hook halfway through never outlives the change.
+struct StructureChange {
+  StructureChange() { Transform::NoteStructureChange(); }
+  ~StructureChange() { Transform::NoteStructureChange(); }
+  StructureChange(const StructureChange&) = delete;
+  StructureChange& operator=(const StructureChange&) = delete;
+};
+
 bool ByOrder(const Component* a, const Component* b);
 }  // namespace
 
@@ -71,6 +80,7 @@ Engine& Engine::Get() {
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::NewObject(const std::string& name, bool isTemplate, Transform* parent) {
+  StructureChange change;
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, name, isTemplate));
   GameObject& go = *owned;
   objects_.emplace(&go, std::move(owned));
@@ -114,6 +124,7 @@ GameObject* Engine::FindTemplate(const std::string& name) const {
 }
 
 Component& Engine::AttachComponent(GameObject& go, std::unique_ptr<Component> c, const ClassInfo& info) {
+  StructureChange change;
   Component& ref = *c;
   ref.object_ = &go;
   ref.classIndex_ = info.index;
@@ -123,6 +134,7 @@ Component& Engine::AttachComponent(GameObject& go, std::unique_ptr<Component> c,
 }
 
 void Engine::Reparent(Transform& t, Transform* parent) {
+  StructureChange change;
   GameObject& go = t.gameObject();
   if (t.parent_) {
     auto& list = t.parent_->children_;
@@ -188,6 +200,7 @@ void Engine::EndBatch() {
 
 void Engine::SetActive(GameObject& go, bool active) {
   if (go.activeSelf_ == active || go.destroyed_) return;
+  StructureChange change;
   go.activeSelf_ = active;
   events_.Add(active ? "activated" : "deactivated", go.name());
   if (go.asleep_ || go.template_) return;
@@ -196,6 +209,7 @@ void Engine::SetActive(GameObject& go, bool active) {
 }
 
 void Engine::UpdateHierarchyActive(GameObject& go, bool parentActive) {
+  StructureChange change;
   bool now = parentActive && go.activeSelf_ && !go.template_ && !go.destroyed_;
   if (now == go.activeInHierarchy_) {
     // Parent unchanged for this subtree, yet a fresh child may need waking.
@@ -230,12 +244,14 @@ void Engine::UpdateHierarchyActive(GameObject& go, bool parentActive) {
 
 void Engine::SetEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
+  StructureChange change;
   c.enabled_ = enabled;
   if (c.object_->asleep_) return;
   RefreshLive(c);
 }
 
 void Engine::RefreshLive(Component& c) {
+  StructureChange change;
   GameObject& go = *c.object_;
   if (go.activeInHierarchy_ && !c.awoken_ && !c.destroyed_) {
     c.awoken_ = true;
@@ -425,6 +441,7 @@ void Engine::Destroy(Object& target, float delay) {
 
 void Engine::RemoveComponentNow(Component& c) {
   if (c.destroyed_) return;
+  StructureChange change;
   if (c.live_) GoDead(c);
   c.destroyed_ = true;
   listsDirty_ = true;
@@ -437,6 +454,7 @@ void Engine::RemoveComponentNow(Component& c) {
 
 void Engine::RemoveNow(GameObject& go) {
   if (go.destroyed_) return;
+  StructureChange change;
   // Children go first, so a parent's destroy hook still finds nothing half-gone
   // above it.
   auto children = go.transform().children_;

@@ -16,9 +16,12 @@ void Transform::Reflect(ClassBuilder<Transform>&) {}
 
 namespace {
 std::uint64_t g_anyChange = 1;
+std::uint64_t g_structure = 1;
 }  // namespace
 
 std::uint64_t Transform::anyChangeStamp() { return g_anyChange; }
+std::uint64_t Transform::structureStamp() { return g_structure; }
+void Transform::NoteStructureChange() { ++g_structure; }
 
 void Transform::MarkDirty() {
   dirty_ = true;
@@ -173,6 +176,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::find(list.begin(), list.end(), this));
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  NoteStructureChange();
 }
 
 void Transform::DetachChildren() {

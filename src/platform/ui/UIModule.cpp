@@ -83,12 +83,13 @@ struct UIModule::Impl {
     UIRect rect;  // LayoutRectOf(*object) when the list was collected
   };
   // What the hit test needs of an element's components, found by casting
-  // once and reused while the object holds the same components (same
-  // pointers of the same dynamic types give the same casts). Liveness is
-  // read at each use, as it changes without the list changing.
+  // once and reused while the object holds the same components (the same
+  // pointer with the same instance id is the same component, as ids are
+  // never reused). Liveness is read at each use, as it changes without the
+  // list changing.
   struct CompInfo {
     const Component* c;
-    const std::type_info* type;
+    std::uint64_t id;
     IRaycastTarget* target;
     Canvas* canvas;
     RectTransform* rect;
@@ -125,7 +126,38 @@ struct UIModule::Impl {
     std::vector<int> place;  // sibling indices from the root down: hierarchy order
     GameObject* root;
   };
+  // The element list is kept while nothing it rests on moved: the engine's
+  // structure stamp (hierarchy, activity, component lists), and each
+  // canvas's sorting order and mode, which are plain fields. Rects are
+  // placed again on every call, as layout fields change freely.
   const std::vector<Element>& Collect() const {
+    if (!StillBuilt()) return Rebuild();
+    const Vector2 size = Canvas::canvasSize();
+    const UIRect whole{0, 0, size.x, size.y};
+    for (size_t i = 0; i < elems_.size(); ++i) {
+      Element& el = elems_[i];
+      const Placing& how = placing_[i];
+      if (how.parent < 0) {
+        el.rect = LayoutRectOf(*el.object);
+      } else {
+        const UIRect& p = elems_[static_cast<size_t>(how.parent)].rect;
+        el.rect = how.canvas && how.canvas->enabled() ? whole : how.rect ? PlaceInParent(*how.rect, p) : p;
+      }
+    }
+    return elems_;
+  }
+
+  bool StillBuilt() const {
+    if (builtStamp_ != Transform::structureStamp() || builtCanvases_.size() != canvasList.size()) return false;
+    for (size_t i = 0; i < canvasList.size(); ++i) {
+      const Canvas* c = canvasList[i].get();
+      const BuiltCanvas& b = builtCanvases_[i];
+      if (c != b.canvas || c->sortingOrder != b.order || c->worldSpace != b.worldSpace) return false;
+    }
+    return true;
+  }
+
+  const std::vector<Element>& Rebuild() const {
     std::erase_if(canvasList, [](const Ref<Canvas>& c) { return !c; });
     // Objects whose first canvas is live: a canvas below one of them is
     // nested, not a root. Every canvas that can be live has woken and so is
@@ -164,6 +196,7 @@ struct UIModule::Impl {
       return a->order != b->order ? a->order < b->order : a->place < b->place;
     });
     elems_.clear();
+    placing_.clear();
     const Vector2 size = Canvas::canvasSize();
     const UIRect whole{0, 0, size.x, size.y};
     for (const CanvasEntry* e : order_) {
@@ -174,6 +207,7 @@ struct UIModule::Impl {
         if (!g->activeInHierarchy()) continue;
         // Each rect is placed inside its parent's, already in the list (pre-order).
         UIRect rect;
+        Placing how{parent, nullptr, nullptr};
         if (parent < 0) {
           rect = LayoutRectOf(*g);
         } else {
@@ -187,13 +221,19 @@ struct UIModule::Impl {
           }
           const UIRect& p = elems_[static_cast<size_t>(parent)].rect;
           rect = canvas && canvas->enabled() ? whole : rt ? PlaceInParent(*rt, p) : p;
+          how.canvas = canvas;
+          how.rect = rt;
         }
         const int self = static_cast<int>(elems_.size());
         elems_.push_back({g, e->root, rect});
+        placing_.push_back(how);
         const auto& kids = g->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back({&(*it)->gameObject(), self});
       }
     }
+    builtCanvases_.clear();
+    for (const Ref<Canvas>& c : canvasList) builtCanvases_.push_back({c.get(), c->sortingOrder, c->worldSpace});
+    builtStamp_ = Transform::structureStamp();
     return elems_;
   }
 
@@ -206,14 +246,14 @@ struct UIModule::Impl {
     bool same = e.object == g && e.comps.size() == comps.size();
     for (size_t k = 0; same && k < comps.size(); ++k) {
       const Component* c = comps[k].get();
-      same = e.comps[k].c == c && e.comps[k].type == &typeid(*c);
+      same = e.comps[k].c == c && e.comps[k].id == c->instanceId();
     }
     if (!same) {
       e.object = g;
       e.comps.clear();
       for (const auto& up : comps) {
         Component* c = up.get();
-        e.comps.push_back({c, &typeid(*c), dynamic_cast<IRaycastTarget*>(c), dynamic_cast<Canvas*>(c),
+        e.comps.push_back({c, c->instanceId(), dynamic_cast<IRaycastTarget*>(c), dynamic_cast<Canvas*>(c),
                            dynamic_cast<RectTransform*>(c)});
       }
     }
@@ -225,6 +265,21 @@ struct UIModule::Impl {
   mutable std::vector<const CanvasEntry*> order_;
   mutable std::vector<std::pair<GameObject*, int>> stack_;  // object, parent's list index
   mutable std::vector<Element> elems_;
+  // How each listed element is placed: its parent's list index (-1 for a
+  // canvas root) and the canvas or rect that places it.
+  struct Placing {
+    int parent;
+    const Canvas* canvas;
+    const RectTransform* rect;
+  };
+  mutable std::vector<Placing> placing_;
+  struct BuiltCanvas {
+    const Canvas* canvas;
+    int order;
+    bool worldSpace;
+  };
+  mutable std::vector<BuiltCanvas> builtCanvases_;
+  mutable std::uint64_t builtStamp_ = 0;
   mutable std::vector<Element> drawList_;  // Draw's own copy: a drawer may look things up
 
   // Front-most raycast target under the point (canvas units, top-left).
@@ -360,7 +415,10 @@ void UIModule::BeginFrame() {
   if (readDevice_) impl_->ReadDevice();
 }
 
-void UIModule::AddCanvas(Canvas& canvas) { impl_->canvasList.emplace_back(&canvas); }
+void UIModule::AddCanvas(Canvas& canvas) {
+  impl_->canvasList.emplace_back(&canvas);
+  impl_->builtStamp_ = 0;
+}
 
 void UIModule::OnSceneUnloaded() {
   impl_->pointers.clear();
