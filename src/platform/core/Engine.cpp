@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/StructureStamp.h"
 
 namespace eng {
 
@@ -17,8 +18,8 @@ Engine* g_current = nullptr;
 // Marks a structural change on entry and again on exit, so a look-up made by
 // a hook halfway through never outlives the change.
 struct StructureChange {
-  StructureChange() { Transform::NoteStructureChange(); }
-  ~StructureChange() { Transform::NoteStructureChange(); }
+  StructureChange() { NoteStructureChange(); }
+  ~StructureChange() { NoteStructureChange(); }
   StructureChange(const StructureChange&) = delete;
   StructureChange& operator=(const StructureChange&) = delete;
 };

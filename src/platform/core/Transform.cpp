@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/StructureStamp.h"
 
 namespace eng {
 
@@ -20,8 +21,8 @@ std::uint64_t g_structure = 1;
 }  // namespace
 
 std::uint64_t Transform::anyChangeStamp() { return g_anyChange; }
-std::uint64_t Transform::structureStamp() { return g_structure; }
-void Transform::NoteStructureChange() { ++g_structure; }
+std::uint64_t StructureStamp() { return g_structure; }
+void NoteStructureChange() { ++g_structure; }
 
 void Transform::MarkDirty() {
   dirty_ = true;

@@ -79,12 +79,6 @@ class Transform final : public Component {
   // Raised on every change of any transform (lets physics queries skip a
   // full scan when nothing moved).
   static std::uint64_t anyChangeStamp();
-  // Raised on every change of the hierarchy (parents, child order, objects
-  // made or removed), of what is active, enabled or live, and of objects'
-  // component lists, before and after the hooks it runs: lets the interface
-  // keep its element list while none of that moved.
-  static std::uint64_t structureStamp();
-  static void NoteStructureChange();  // engine internal
 
   static void Reflect(ClassBuilder<Transform>& r);
 

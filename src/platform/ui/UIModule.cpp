@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/StructureStamp.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Renderer.h"
@@ -148,7 +149,7 @@ struct UIModule::Impl {
   }
 
   bool StillBuilt() const {
-    if (builtStamp_ != Transform::structureStamp() || builtCanvases_.size() != canvasList.size()) return false;
+    if (builtStamp_ != StructureStamp() || builtCanvases_.size() != canvasList.size()) return false;
     for (size_t i = 0; i < canvasList.size(); ++i) {
       const Canvas* c = canvasList[i].get();
       const BuiltCanvas& b = builtCanvases_[i];
@@ -233,7 +234,7 @@ struct UIModule::Impl {
     }
     builtCanvases_.clear();
     for (const Ref<Canvas>& c : canvasList) builtCanvases_.push_back({c.get(), c->sortingOrder, c->worldSpace});
-    builtStamp_ = Transform::structureStamp();
+    builtStamp_ = StructureStamp();
     return elems_;
   }
 

@@ -327,6 +327,32 @@ TEST_F(AnimatorTest, AnyStateTransitionReachesDeadOnceAndStays) {
   EXPECT_GT(a.normalizedTime(), 0.3f) << "staying in Dead, not restarting it each frame";
 }
 
+// Names in the controller are resolved when it is bound; a parameter that
+// code creates only later, and a controller swapped in, must still be read.
+TEST_F(AnimatorTest, ConditionsFollowParametersMadeLaterAndASwappedController) {
+  // "Hurt" is not declared: it exists only once code sets it.
+  const std::string first = R"({"states":[{"name":"Idle","clip":{"length":1}},{"name":"Hit","clip":{"length":1}}],
+    "anyState":[{"to":"Hit","duration":0,"conditions":[{"param":"Hurt"}]}]})";
+  // The same state names in another order: destinations are by name.
+  const std::string second = R"({"parameters":[{"name":"Go","type":"bool"}],
+    "states":[{"name":"Run","clip":{"length":1}},{"name":"Idle","clip":{"length":1}},{"name":"Hit","clip":{"length":1}}],
+    "defaultState":"Idle",
+    "anyState":[{"to":"Run","duration":0,"conditions":[{"param":"Go"}]}]})";
+  Animator& a = engine.CreateObject("Char").AddComponent<Animator>();
+  a.controller = Controller(first);
+  Run(0.1f, 1 / 60.f);
+  EXPECT_TRUE(a.IsInState("Idle"));
+  a.SetBool("Hurt", true);
+  engine.Step(1 / 60.0);
+  EXPECT_TRUE(a.IsInState("Hit")) << "a parameter made after binding is read";
+  a.controller = Controller(second);
+  Run(0.1f, 1 / 60.f);
+  EXPECT_TRUE(a.IsInState("Idle")) << "the new controller starts in its default state";
+  a.SetBool("Go", true);
+  engine.Step(1 / 60.0);
+  EXPECT_TRUE(a.IsInState("Run")) << "the new controller's transitions are used";
+}
+
 TEST(AnimationAssets, ControllerLoadsInlineOrByNameAndRefusesBadData) {
   Log::SetEcho(false);
   const auto* loader = AssetRegistry::Find("AnimatorController");

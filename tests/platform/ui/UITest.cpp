@@ -328,6 +328,62 @@ TEST_F(UITest, HitTestSeesEachChangeToTheInterfaceBetweenQueries) {
   }
 }
 
+// Several controls ask within one frame; the element list is kept between
+// those queries, so a change made in between, with no frame passing, must
+// show in the very next answer.
+TEST_F(UITest, HitTestSeesChangesMadeWithinOneFrame) {
+  GameObject& back = Element("Back", 100, 100, 200, 200);
+  back.AddComponent<Image>();
+  GameObject& front = Element("Front", 150, 150, 200, 200);
+  Image& frontImage = front.AddComponent<Image>();
+  GameObject& other = engine.CreateObject("Other");
+  Canvas& otherCanvas = other.AddComponent<Canvas>();
+  GameObject& far = Element("Far", 700, 100, 100, 100, &other.transform());
+  far.AddComponent<Image>();
+  engine.Step(kDt);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector2 at;
+    const char* expect;  // front element there, or null
+  };
+  const std::vector<Step> steps = {
+      {"the later sibling is in front", [] {}, {200, 200}, "Front"},
+      {"a hidden element lets the one behind be hit", [&] { front.SetActive(false); }, {200, 200}, "Back"},
+      {"shown again it is in front again", [&] { front.SetActive(true); }, {200, 200}, "Front"},
+      {"a disabled target is passed over", [&] { frontImage.SetEnabled(false); }, {200, 200}, "Back"},
+      {"enabled again it is hit", [&] { frontImage.SetEnabled(true); }, {200, 200}, "Front"},
+      {"moved first among its siblings it goes behind", [&] { front.transform().SetSiblingIndex(0); }, {200, 200},
+       "Back"},
+      {"a layout field moves it at once", [&] { back.GetComponent<RectTransform>()->anchoredPosition = {500, -500}; },
+       {200, 200}, "Front"},
+      {"the other canvas's element is hit", [] {}, {750, 150}, "Far"},
+      {"a canvas turned to world space is not", [&] { otherCanvas.worldSpace = true; }, {750, 150}, nullptr},
+      {"back on screen it is", [&] { otherCanvas.worldSpace = false; }, {750, 150}, "Far"},
+      {"a new element over it is in front",
+       [&] { Element("Cover", 700, 100, 100, 100, &other.transform()).AddComponent<Image>(); }, {750, 150}, "Cover"},
+      {"a lowered sorting order puts a canvas behind",
+       [&] {
+         Element("Under", 700, 100, 100, 100).AddComponent<Image>();
+         otherCanvas.sortingOrder = -1;
+       },
+       {750, 150}, "Under"},
+      {"an object removed at once is not hit", [&] { engine.DestroyImmediate(*engine.FindByPath("Canvas/Under")); },
+       {750, 150}, "Cover"},
+      {"reparented under a hidden panel it is gone",
+       [&] {
+         back.SetActive(false);
+         front.transform().SetParent(&back.transform(), false);
+       },
+       {200, 200}, nullptr},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    GameObject* hit = PointerRouter::HitTest(s.at);
+    EXPECT_EQ(hit ? hit->name() : std::string("(none)"), s.expect ? s.expect : "(none)") << s.what;
+  }
+}
+
 TEST_F(UITest, PressOnOneButtonReleasedOnAnotherClicksNeitherAndTintsWhileHeld) {
   Button& a = MakeButton("A", 0, 0, 100, 100, R"([{"target":"@/Target|UIRecorder","op":"Hit","arg":1}])");
   MakeButton("B", 200, 0, 100, 100, R"([{"target":"@/Target|UIRecorder","op":"Hit","arg":2}])");
