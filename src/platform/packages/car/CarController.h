@@ -4,6 +4,7 @@
 // names (on-screen car controls and the desktop mapping feed the same names).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ class CarController : public Component {
 
   float steer_ = 0;
   float gas_ = 0, brake_ = 0, steerIn_ = 0;
+  // The pose last given to each wheel model and the model's change stamp
+  // just after: the same pose under an unmoved parent would set the same
+  // local values again, so a parked car's wheels cost no inverse each frame.
+  struct PlacedWheel {
+    Vector3 pos;
+    Quaternion rot;
+    std::uint64_t model = 0;  // instance id: never reused
+    std::uint64_t stamp = 0;
+  };
+  std::vector<PlacedWheel> placed_;
 };
 
 }  // namespace eng
