@@ -121,6 +121,23 @@ class UITest : public ::testing::Test {
     MouseButton(false);
   }
 
+  // A change to the interface and the front element then expected at a point.
+  struct HitStep {
+    const char* what;
+    std::function<void()> change;
+    Vector2 at;
+    const char* expect;  // null: nothing there
+  };
+  // Applies each change and asks the hit test, with a frame between the two
+  // or (stepFrames false) within the same frame.
+  void ExpectHits(const std::vector<HitStep>& steps, bool stepFrames) {
+    for (const HitStep& s : steps) {
+      s.change();
+      if (stepFrames) engine.Step(kDt);
+      GameObject* hit = PointerRouter::HitTest(s.at);
+      EXPECT_EQ(hit ? hit->name() : std::string("(none)"), s.expect ? s.expect : "(none)") << s.what;
+    }
+  }
   Engine engine;
   GameObject* canvasObj = nullptr;
   UIRecorder* target = nullptr;
@@ -285,13 +302,7 @@ TEST_F(UITest, HitTestSeesEachChangeToTheInterfaceBetweenQueries) {
   GameObject& c = Element("C", 600, 100, 100, 100);
   c.AddComponent<Image>();
   Image* aImage = nullptr;
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    Vector2 at;
-    const char* expect;  // front element there, or null
-  };
-  const std::vector<Step> steps = {
+  const std::vector<HitStep> steps = {
       {"a panel without a raycast target is not hit", [] {}, {250, 250}, nullptr},
       {"a child is placed inside its parent", [] {}, {120, 120}, "B"},
       {"a target added later is hit", [&] { aImage = &a.AddComponent<Image>(); }, {250, 250}, "A"},
@@ -320,12 +331,7 @@ TEST_F(UITest, HitTestSeesEachChangeToTheInterfaceBetweenQueries) {
        },
        {20, 700}, "Inner"},
   };
-  for (const Step& s : steps) {
-    s.change();
-    engine.Step(kDt);
-    GameObject* hit = PointerRouter::HitTest(s.at);
-    EXPECT_EQ(hit ? hit->name() : std::string("(none)"), s.expect ? s.expect : "(none)") << s.what;
-  }
+  ExpectHits(steps, true);
 }
 
 // Several controls ask within one frame; the element list is kept between
@@ -341,13 +347,7 @@ TEST_F(UITest, HitTestSeesChangesMadeWithinOneFrame) {
   GameObject& far = Element("Far", 700, 100, 100, 100, &other.transform());
   far.AddComponent<Image>();
   engine.Step(kDt);
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    Vector2 at;
-    const char* expect;  // front element there, or null
-  };
-  const std::vector<Step> steps = {
+  const std::vector<HitStep> steps = {
       {"the later sibling is in front", [] {}, {200, 200}, "Front"},
       {"a hidden element lets the one behind be hit", [&] { front.SetActive(false); }, {200, 200}, "Back"},
       {"shown again it is in front again", [&] { front.SetActive(true); }, {200, 200}, "Front"},
@@ -377,11 +377,7 @@ TEST_F(UITest, HitTestSeesChangesMadeWithinOneFrame) {
        },
        {200, 200}, nullptr},
   };
-  for (const Step& s : steps) {
-    s.change();
-    GameObject* hit = PointerRouter::HitTest(s.at);
-    EXPECT_EQ(hit ? hit->name() : std::string("(none)"), s.expect ? s.expect : "(none)") << s.what;
-  }
+  ExpectHits(steps, false);
 }
 
 TEST_F(UITest, PressOnOneButtonReleasedOnAnotherClicksNeitherAndTintsWhileHeld) {

@@ -177,6 +177,23 @@ TEST(CarController, WheelModelsSitAtTheWheelPoses) {
   EXPECT_EQ(cc.wheels[2]->steerAngle, 0.0f);
 }
 
+// A parked car's wheels do not move, so their models are left alone; one
+// that other code moves must still be put back on the next frame.
+TEST(CarController, ParkedCarPutsBackAWheelModelMovedByOtherCode) {
+  CarWorld w;
+  w.Seconds(2.0);
+  const CarController& cc = w.controller();
+  Transform& tyre = *cc.wheelModels[1];
+  tyre.SetLocalPosition(tyre.localPosition() + Vector3{0, 2, 0});
+  tyre.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  w.engine.Step(kFrame);
+  Vector3 pos;
+  Quaternion rot;
+  cc.wheels[1]->GetWorldPose(pos, rot);
+  EXPECT_LT(Vector3::Distance(tyre.position(), pos), 1e-3f);
+  EXPECT_LT(Quaternion::Angle(tyre.rotation(), rot), 0.1f);
+}
+
 TEST(CarCamera, SettlesBehindAndAboveAndRereadsItsCarWhenTold) {
   CarWorld w;
   GameObject& other = w.BuildCar("Other", {20, 0.25f, 0});
