@@ -8,8 +8,17 @@ namespace game {
 
 void CoinsLabel::Update() {
   if (!label) return;
-  const std::string text = prefix + std::to_string(CoinStore::Get(keys::Coins));
+  const auto coins = CoinStore::Get(keys::Coins);
+  if (shown_ && label->instanceId() == shownLabel_ && coins == shownCoins_ && prefix == shownPrefix_ &&
+      label->text == shownText_)
+    return;
+  const std::string text = prefix + std::to_string(coins);
   if (label->text != text) label->SetText(text);
+  shown_ = true;
+  shownLabel_ = label->instanceId();
+  shownCoins_ = coins;
+  shownPrefix_ = prefix;
+  shownText_ = label->text;
 }
 
 void CoinsLabel::Reflect(eng::ClassBuilder<CoinsLabel>& b) {

@@ -3,6 +3,7 @@
 // reward or a purchase during the mission shows at once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -22,6 +23,13 @@ class CoinsLabel : public eng::Component {
   void Update() override;
 
   static void Reflect(eng::ClassBuilder<CoinsLabel>& b);
+
+ private:
+  // What was last written, so a frame with the same balance builds no text.
+  std::uint64_t shownLabel_ = 0;  // instance id of the label written to
+  long long shownCoins_ = 0;
+  bool shown_ = false;
+  std::string shownPrefix_, shownText_;
 };
 
 }  // namespace game

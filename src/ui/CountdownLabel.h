@@ -3,6 +3,7 @@
 // the countdown, so the countdown keeps its own rules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,12 @@ class CountdownLabel : public eng::Component {
   static std::string Format(float secondsLeft);
 
   static void Reflect(eng::ClassBuilder<CountdownLabel>& b);
+
+ private:
+  // What was last written, so a frame in the same second builds no text.
+  std::uint64_t shownLabel_ = 0;  // instance id of the label written to
+  long shownWhole_ = -1;
+  std::string shownPrefix_, shownText_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "mission/Timer.h"
 #include "platform/ui/Text.h"
+#include "ui/CoinsLabel.h"
 #include "ui/CountdownLabel.h"
 #include "ui/GameplayUIWorld.h"
 
@@ -44,6 +45,27 @@ TEST(HudLabels, TheTimeBarCountsDownAndTheCoinsFollowTheStore) {
   run.gm->GameOver(true);  // the win pays 10000
   run.Frames(1);
   EXPECT_EQ(Caption(run, "Canvas/Coins"), "$ : 12500");
+}
+
+// The labels skip frames on which their number did not change; what other
+// code writes over them, and a new prefix, must still be put right at once.
+TEST(HudLabels, AnOverwrittenCaptionOrANewPrefixShowsOnTheNextFrame) {
+  Progress p;
+  p.store->SetInt("Coins", 2500);
+  Mission run(0);
+  run.Frames(1);
+  Text& time = run.At("Canvas/TimeSlider/Caption").GetComponent<Text>().Checked();
+  Text& coins = run.At("Canvas/Coins").GetComponent<Text>().Checked();
+  time.SetText("scribbled");
+  coins.SetText("scribbled");
+  run.Frames(1);
+  EXPECT_EQ(time.text, "TIME 5:00");
+  EXPECT_EQ(coins.text, "$ : 2500");
+  run.engine.FindObjectOfType<CountdownLabel>().Checked().prefix = "LEFT ";
+  run.engine.FindObjectOfType<CoinsLabel>().Checked().prefix = "Coins ";
+  run.Frames(1);
+  EXPECT_EQ(time.text, "LEFT 5:00");
+  EXPECT_EQ(coins.text, "Coins 2500");
 }
 
 }  // namespace
