@@ -286,7 +286,7 @@ bool ReadNumberList(const JsonValue& obj, const char* key, NumberList& out, std:
 
 // A mesh description, checked and owning everything its making needs, so the
 // making can wait until the parsed file is long gone.
-struct MeshSpec {
+struct MeshDescription {
   std::string primitive;
   std::string name;
   Vector3 size{1, 1, 1};
@@ -295,19 +295,19 @@ struct MeshSpec {
   NumberList heights, blend;         // terrain
   std::vector<Vector3> points;       // strip
   std::string markings;              // strip
-  std::vector<MeshSpec> parts;       // parts
+  std::vector<MeshDescription> parts;  // parts
   // Where a part sits in its parts mesh, and its vertex colour.
   Vector3 position, rotation, scale{1, 1, 1};
   Color color = Color::white();
 };
 
-bool ReadMeshSpec(const JsonValue& obj, MeshSpec& s, std::string& error, bool isPart = false);
+bool ReadMeshDescription(const JsonValue& obj, MeshDescription& s, std::string& error, bool isPart = false);
 
 // {"primitive":"parts","parts":[{"primitive":"box",...,"position":[x,y,z],
 // "rotation":[x,y,z],"scale":[x,y,z],"color":[r,g,b,a]},...]}: primitives
 // placed in one mesh, each painted with its vertex colour. Characters are
 // built so: one draw per bone however many pieces dress it.
-bool ReadParts(const JsonValue& obj, MeshSpec& s, std::string& error) {
+bool ReadParts(const JsonValue& obj, MeshDescription& s, std::string& error) {
   const JsonValue list = obj.find("parts");
   if (!list.is_array() || list.size() == 0 || list.size() > 256) {
     error = "\"parts\" must be a list of 1 to 256 primitives";
@@ -316,7 +316,7 @@ bool ReadParts(const JsonValue& obj, MeshSpec& s, std::string& error) {
   s.parts.resize(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     const JsonValue part = list[i];
-    MeshSpec& piece = s.parts[i];
+    MeshDescription& piece = s.parts[i];
     auto fail = [&](const std::string& why) {
       error = "parts[" + std::to_string(i) + "]: " + why;
       return false;
@@ -328,7 +328,7 @@ bool ReadParts(const JsonValue& obj, MeshSpec& s, std::string& error) {
       return fail(why);
     if (const JsonValue c = part.find("color"); c.valid() && !ReadColor(c, piece.color, why)) return fail(why);
     if (part.find("primitive").get_string() == "parts") return fail("parts do not nest");
-    if (!ReadMeshSpec(part, piece, why, true)) return fail(why);
+    if (!ReadMeshDescription(part, piece, why, true)) return fail(why);
   }
   return true;
 }
@@ -336,7 +336,7 @@ bool ReadParts(const JsonValue& obj, MeshSpec& s, std::string& error) {
 constexpr std::initializer_list<const char*> kNoKeys{};
 constexpr std::initializer_list<const char*> kPlaceKeys{"position", "rotation", "scale", "color"};
 
-bool ReadMeshSpec(const JsonValue& obj, MeshSpec& s, std::string& error, bool isPart) {
+bool ReadMeshDescription(const JsonValue& obj, MeshDescription& s, std::string& error, bool isPart) {
   const JsonValue primitive = obj.find("primitive");
   if (!obj.is_object() || !primitive.is_string()) {
     error = "a mesh is an object with \"primitive\"";
@@ -408,13 +408,13 @@ bool ReadMeshSpec(const JsonValue& obj, MeshSpec& s, std::string& error, bool is
 }
 
 // Makes a checked description; cannot fail.
-MeshPtr MakeMesh(const MeshSpec& s) {
+MeshPtr MakeMesh(const MeshDescription& s) {
   const std::string& p = s.primitive;
   MeshPtr m;
   if (p == "parts") {
     std::vector<CombineInstance> pieces;
     pieces.reserve(s.parts.size());
-    for (const MeshSpec& part : s.parts) {
+    for (const MeshDescription& part : s.parts) {
       MeshPtr piece = MakeMesh(part);
       piece->colors.assign(piece->positions.size(), part.color);
       pieces.push_back({piece, 0, Matrix4x4::TRS(part.position, Quaternion::Euler(part.rotation), part.scale)});
@@ -448,10 +448,10 @@ std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
   Cache& c = TheCache();
   const std::string& key = KeyOf(c, v);
   if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
-  MeshSpec spec;
-  if (!ReadMeshSpec(v, spec, error)) return nullptr;
-  auto m = std::make_shared<Mesh>(spec.name);
-  m->SetRecipe([spec = std::move(spec)](Mesh& out) { out = std::move(*MakeMesh(spec)); });
+  MeshDescription desc;
+  if (!ReadMeshDescription(v, desc, error)) return nullptr;
+  auto m = std::make_shared<Mesh>(desc.name);
+  m->SetRecipe([desc = std::move(desc)](Mesh& out) { out = std::move(*MakeMesh(desc)); });
   c.treeMeshes.emplace(c.key, m);
   return m;
 }
@@ -515,9 +515,9 @@ MeshPtr LoadMeshJson(const std::string& text, std::string& error) {
   }
   const std::string key = byText ? text : KeyOf(c, tree.root());
   if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
-  MeshSpec spec;
-  if (!ReadMeshSpec(tree.root(), spec, error)) return nullptr;
-  MeshPtr m = MakeMesh(spec);
+  MeshDescription desc;
+  if (!ReadMeshDescription(tree.root(), desc, error)) return nullptr;
+  MeshPtr m = MakeMesh(desc);
   c.meshes.emplace(key, m);
   return m;
 }
