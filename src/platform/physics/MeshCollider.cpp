@@ -12,7 +12,7 @@ void MeshCollider::Awake() {
     if (Ref<MeshFilter> mf = GetComponent<MeshFilter>()) sharedMesh = mf->sharedMesh;
   }
   // A mesh read from a scene file is made when it is first needed.
-  if (sharedMesh && sharedMesh->pending()) sharedMesh->BuildPending();
+  if (sharedMesh) sharedMesh->BuildPending();
   Collider::Awake();
 }
 

@@ -515,19 +515,17 @@ struct PhysicsWorld::Impl {
   // Parted pairs stay in the list as gaps (key 0) until they are a good
   // share of it, so a step where a few pairs part rebuilds no index.
   void PurgePairs(std::uint64_t id) {
-    auto gone = [&](const PairRec& p) { return p.key != 0 && (p.a->id == id || p.b->id == id); };
-    if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
     for (PairRec& p : pairs)
-      if (gone(p)) Part(p);
-    CompactPairs(true);
+      if (p.key != 0 && (p.a->id == id || p.b->id == id)) Part(p);
+    CompactPairs();
   }
   void Part(PairRec& p) {
     pairIndex.Erase(p.key);
     p.key = 0;
     ++partedPairs;
   }
-  void CompactPairs(bool now) {
-    if (partedPairs == 0 || (!now && (partedPairs < 32 || partedPairs * 4 < pairs.size()))) return;
+  void CompactPairs() {
+    if (partedPairs < 32 || partedPairs * 4 < pairs.size()) return;
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const PairRec& p) { return p.key == 0; }), pairs.end());
     partedPairs = 0;
     pairIndex.Clear(pairs.size());
@@ -686,9 +684,8 @@ struct PhysicsWorld::Impl {
       body.forceActivationState(ACTIVE_TAG);
       body.activate(true);
     }
-    ColRec* first = b.children.empty() ? nullptr : b.children[0];
-    body.setFriction(first ? first->col->friction : 0.6f);
-    body.setRestitution(first ? first->col->bounciness : 0.0f);
+    body.setFriction(b.first ? b.first->col->friction : 0.6f);
+    body.setRestitution(b.first ? b.first->col->bounciness : 0.0f);
     int group = b.kinematic ? kKinematic : kDynamic;
     world.addRigidBody(&body, group, b.children.empty() ? kQuery : MaskOf(group));
     b.gravityOn = rb.useGravity && !b.kinematic ? 1 : 0;
@@ -798,7 +795,7 @@ struct PhysicsWorld::Impl {
       Vector3 pos = rb.hasMoveTarget_ ? rb.moveTarget_ : rb.position();
       Quaternion rot = rb.hasRotateTarget_ ? rb.rotateTarget_.normalized() : rb.rotation();
       rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
-      Vector3 origin = pos + rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+      Vector3 origin = pos + rb.CentreOffset(rot);
       btTransform frame(ToBt(rot), ToBt(origin));
       body.setWorldTransform(frame);
       if (!b.kinematic) body.setInterpolationWorldTransform(frame);
@@ -969,9 +966,7 @@ struct PhysicsWorld::Impl {
     const btTransform& frame = body.getWorldTransform();
     Quaternion rot = FromBt(frame.getRotation()).normalized();
     Vector3 pos = FromBt(frame.getOrigin());
-    // The usual body has its centre of mass at its origin: no offset to
-    // take off, and no need to bring the transform's world scale up to date.
-    if (!(rb.centerOfMass == Vector3())) pos -= rot * Vector3::Scale(t.lossyScale(), rb.centerOfMass);
+    pos -= rb.CentreOffset(rot);
     t.SetPositionAndRotation(pos, rot);
     b.stamp = t.changeStamp();
     for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();
@@ -1263,7 +1258,7 @@ struct PhysicsWorld::Impl {
       if (p.trigger) exits.push_back({Event::TriggerExit, p.a->col, p.b->col, p.a->id, p.b->id, {}, {}, {}});
       Part(p);
     }
-    CompactPairs(false);
+    CompactPairs();
     exits.insert(exits.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     return exits;
   }
@@ -1575,7 +1570,7 @@ bool PhysicsWorld::BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot,
   if (rot) *rot = q;
   if (pos) {
     *pos = FromBt(frame.getOrigin());
-    if (offCentre) *pos -= q * Vector3::Scale(rb.transform().lossyScale(), rb.centerOfMass);
+    if (offCentre) *pos -= rb.CentreOffset(q);
   }
   if (vel) *vel = FromBt(body.getLinearVelocity());
   if (angVel) *angVel = FromBt(body.getAngularVelocity());

@@ -116,7 +116,12 @@ Quaternion Rigidbody::rotation() const {
 
 Vector3 Rigidbody::worldCenterOfMass() const {
   if (centerOfMass == Vector3()) return position();
-  return position() + rotation() * Vector3::Scale(transform().lossyScale(), centerOfMass);
+  return position() + CentreOffset(rotation());
+}
+
+Vector3 Rigidbody::CentreOffset(const Quaternion& rot) const {
+  if (centerOfMass == Vector3()) return Vector3();
+  return rot * Vector3::Scale(transform().lossyScale(), centerOfMass);
 }
 
 void Rigidbody::WakeUp() {

@@ -67,6 +67,10 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  // From the object's origin to its centre of mass, in world space, with the
+  // body turned by `rot`. Nothing when the centre is the origin, which also
+  // spares bringing the world scale up to date.
+  Vector3 CentreOffset(const Quaternion& rot) const;
   void* proxy_ = nullptr;  // the module's record of this body
   // Pending until the next step, world space.
   Vector3 force_, acceleration_, torque_, angularAcceleration_;
