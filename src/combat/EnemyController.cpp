@@ -35,9 +35,7 @@ int PlayerBodiesTouched(const eng::Component& self, float radius, eng::Ref<eng::
     if (&go.engine() != &self.gameObject().engine() || !go.activeInHierarchy()) continue;
     eng::Ref<eng::Rigidbody> rb = go.GetComponent<eng::Rigidbody>();
     if (!rb || !go.CompareTag("Player")) continue;
-    const int layer = go.layer();
-    if (layer < 0 || layer >= 32 || !((static_cast<unsigned>(eng::Physics::DefaultRaycastLayers) >> layer) & 1u))
-      continue;
+    if (!eng::Physics::LayerInMask(go.layer(), eng::Physics::DefaultRaycastLayers)) continue;
     for (const auto& c : go.components()) {
       const eng::Collider* col = eng::detail::As<eng::Collider>(c.get());
       if (!col || !col->isLive() || col->isTrigger) continue;

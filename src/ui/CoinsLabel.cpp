@@ -9,12 +9,11 @@ namespace game {
 void CoinsLabel::Update() {
   if (!label) return;
   const auto coins = CoinStore::Get(keys::Coins);
-  if (shown_ && label->instanceId() == shownLabel_ && coins == shownCoins_ && prefix == shownPrefix_ &&
+  if (label->instanceId() == shownLabel_ && coins == shownCoins_ && prefix == shownPrefix_ &&
       label->text == shownText_)
     return;
   const std::string text = prefix + std::to_string(coins);
   if (label->text != text) label->SetText(text);
-  shown_ = true;
   shownLabel_ = label->instanceId();
   shownCoins_ = coins;
   shownPrefix_ = prefix;

@@ -26,9 +26,8 @@ class CoinsLabel : public eng::Component {
 
  private:
   // What was last written, so a frame with the same balance builds no text.
-  std::uint64_t shownLabel_ = 0;  // instance id of the label written to
+  std::uint64_t shownLabel_ = 0;  // instance id of the label written to; ids start at 1
   long long shownCoins_ = 0;
-  bool shown_ = false;
   std::string shownPrefix_, shownText_;
 };
 

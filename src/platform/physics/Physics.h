@@ -58,6 +58,10 @@ class Physics {
   static constexpr int IgnoreRaycastLayer = 2;
   static constexpr int AllLayers = -1;
   static constexpr int DefaultRaycastLayers = ~(1 << 2);
+  // Whether objects on `layer` (0 to 31) are among those a `mask` lets through.
+  static constexpr bool LayerInMask(int layer, int mask) {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+  }
 
   static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance = INFINITY, int layerMask = DefaultRaycastLayers);

@@ -71,8 +71,6 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
   return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
 
-bool LayerIn(int layer, int mask) { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u); }
-
 // Snapshot of the fields that shape a collider; a change rebuilds its shape.
 struct ShapeKey {
   std::array<float, 8> v{};
@@ -1021,7 +1019,7 @@ struct PhysicsWorld::Impl {
       if (!all && best.col && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColRec* c = Lookup(r.m_collisionObject, child);
-      if (!c || c->trigger || !LayerIn(c->go->layer(), layerMask)) return m_closestHitFraction;
+      if (!c || c->trigger || !Physics::LayerInMask(c->go->layer(), layerMask)) return m_closestHitFraction;
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       if (all) {
@@ -1535,7 +1533,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
       if (cp.getDistance() > 0) return 0;
       bool probeIs0 = w0->getCollisionObject() == probe;
       ColRec* c = probeIs0 ? Impl::Lookup(w1->getCollisionObject(), index1) : Impl::Lookup(w0->getCollisionObject(), index0);
-      if (!c || c->trigger || !LayerIn(c->go->layer(), mask)) return 0;
+      if (!c || c->trigger || !Physics::LayerInMask(c->go->layer(), mask)) return 0;
       btVector3 onOther = probeIs0 ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
       float d = (onOther - probe->getWorldTransform().getOrigin()).length();
       for (auto& f : found)

@@ -37,7 +37,6 @@ constexpr const char* kFontPath = "fonts/DejaVuSans.ttf";
 constexpr int kAtlasSize = 1024;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-
 enum Kind { kSolid = 0, kGlyph = 1, kCircle = 2, kRing = 3, kRounded = 4, kArrow = 5, kCrosshair = 6, kHitMarker = 7 };
 constexpr int kKinds = 8;
 
@@ -146,7 +145,7 @@ struct Gpu {
   bool ready = false;
   struct Program {
     GLuint id = 0;
-    GLint uScreen = -1, uFont = -1;
+    GLint uScreen = -1;
   };
   Program programs[kKinds];  // by Kind
   GLuint vao = 0, vbo = 0, atlas = 0;
@@ -247,8 +246,11 @@ bool Ensure() {
     Gpu::Program& p = g.programs[k];
     p.id = render_detail::LinkProgram(kVertex, fragment.c_str(), "2D");
     p.uScreen = glGetUniformLocation(p.id, "uScreen");
-    p.uFont = glGetUniformLocation(p.id, "uFont");
+    // The glyph atlas always sits on texture unit 0.
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uFont"), 0);
   }
+  glUseProgram(0);
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
@@ -292,7 +294,6 @@ void Flush() {
     const Gpu::Program& p = g.programs[g.kinds[i]];
     glUseProgram(p.id);
     glUniform2f(p.uScreen, static_cast<float>(g.width), static_cast<float>(g.height));
-    glUniform1i(p.uFont, 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), static_cast<GLsizei>((end - i) * 6));
     i = end;
   }

@@ -248,12 +248,12 @@ MaterialPtr MaterialFromValue(const JsonValue& v, std::string& error) {
 struct NumberList {
   std::string packed;
   std::vector<float> values;
-  std::vector<float> Decode() const {
+  // The numbers, decoded into `scratch` when they came packed.
+  const std::vector<float>& Decode(std::vector<float>& scratch) const {
     if (packed.empty()) return values;
-    std::vector<float> out;
     std::string unused;  // checked when it was read
-    UnpackNumbers(packed, out, unused);
-    return out;
+    UnpackNumbers(packed, scratch, unused);
+    return scratch;
   }
 };
 
@@ -429,9 +429,10 @@ MeshPtr MakeMesh(const MeshDescription& s) {
   else if (p == "plane") m = MeshPrimitives::Plane(s.width, s.depth, s.subdivisions);
   else if (p == "torus") m = MeshPrimitives::Torus(s.majorRadius, s.minorRadius, s.segments, s.sides);
   else if (p == "ramp") m = MeshPrimitives::Ramp(s.size);
-  else if (p == "terrain")
-    m = MeshPrimitives::Terrain(s.width, s.depth, s.columns, s.rows, s.heights.Decode(), s.blend.Decode());
-  else m = MeshPrimitives::Strip(s.points, s.width, s.markings);
+  else if (p == "terrain") {
+    std::vector<float> heights, blend;
+    m = MeshPrimitives::Terrain(s.width, s.depth, s.columns, s.rows, s.heights.Decode(heights), s.blend.Decode(blend));
+  } else m = MeshPrimitives::Strip(s.points, s.width, s.markings);
   m->name = s.name;
   return m;
 }

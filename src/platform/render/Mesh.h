@@ -64,9 +64,9 @@ class Mesh {
   uint64_t version() const { return version_.value; }
 
   // A mesh too heavy to make for an object that may never wake (a dormant
-  // level's terrain) is loaded empty with its recipe; MeshFilter runs it
-  // when its object first wakes, filling this mesh in place so every holder
-  // of the pointer sees the same geometry.
+  // level's terrain) is loaded empty with its recipe; MeshFilter or
+  // MeshCollider runs it when its object first wakes, filling this mesh in
+  // place so every holder of the pointer sees the same geometry.
   void SetRecipe(std::function<void(Mesh&)> recipe) { recipe_ = std::move(recipe); }
   bool pending() const { return static_cast<bool>(recipe_); }
   void BuildPending();

@@ -7,7 +7,7 @@
 namespace eng {
 
 void MeshFilter::Awake() {
-  if (sharedMesh && sharedMesh->pending()) sharedMesh->BuildPending();
+  if (sharedMesh) sharedMesh->BuildPending();
 }
 
 void MeshFilter::Reflect(ClassBuilder<MeshFilter>& b) { b.Field("mesh", &MeshFilter::sharedMesh); }

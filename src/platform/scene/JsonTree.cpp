@@ -543,10 +543,9 @@ std::string_view JsonValue::get_string() const {
   return tree_->Chars(n.first, n.count);
 }
 
+namespace {
 // Callers bound the nesting of what they dump (scene files are checked
-// before parsing), so this recursion stays shallow. Not in the header, which
-// names no library type: the asset loaders of platform/ declare it where they
-// read a value with the library's own reader.
+// before parsing), so this recursion stays shallow.
 njson ToLibrary(const JsonValue& v) {
   switch (v.type()) {
     case JsonType::Null: return nullptr;
@@ -568,6 +567,7 @@ njson ToLibrary(const JsonValue& v) {
   }
   return nullptr;
 }
+}  // namespace
 
 std::string JsonValue::dump() const {
   switch (type()) {

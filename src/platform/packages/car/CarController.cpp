@@ -116,9 +116,7 @@ void CarController::LateUpdate() {
     if (placed_.size() <= i) placed_.resize(i + 1);
     PlacedWheel& last = placed_[i];
     // Plain float comparison: a NaN never counts as the same, so it is set as before.
-    if (last.model == model->instanceId() && last.stamp == model->changeStamp() && last.pos.x == pos.x &&
-        last.pos.y == pos.y && last.pos.z == pos.z && last.rot.x == rot.x && last.rot.y == rot.y &&
-        last.rot.z == rot.z && last.rot.w == rot.w)
+    if (last.model == model->instanceId() && last.stamp == model->changeStamp() && last.pos == pos && last.rot == rot)
       continue;
     model->SetPositionAndRotation(pos, rot);
     last = {pos, rot, model->instanceId(), model->changeStamp()};
