@@ -12,7 +12,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Assets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneReadPool.h"
 
 namespace {
 
@@ -111,6 +113,37 @@ void BM_SceneLoadAndFree_vsParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneLoadAndFree_vsParse)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Reading the game's scene with its included files (the ten levels, their
+// templates, the interface) on the reading threads, against one thread.
+// Figures only: the gain depends on the cores the machine has free.
+void BM_ParseGameScene_threadsVsOne(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  eng::SetAssetsDir(std::string(GAME_SOURCE_DIR) + "/assets");
+  for (auto _ : state) {
+    bool ok = true;
+    bench::Pair p = bench::Interleave(
+        11,
+        [&] {
+          eng::SceneReadPool::SetThreads(-1);
+          ok = ok && eng::ParseSceneFile("scenes/GamePlay.json").scene != nullptr;
+        },
+        [&] {
+          eng::SceneReadPool::SetThreads(0);
+          ok = ok && eng::ParseSceneFile("scenes/GamePlay.json").scene != nullptr;
+        });
+    eng::SceneReadPool::SetThreads(-1);
+    if (!ok) {
+      state.SkipWithError("scene did not parse");
+      break;
+    }
+    state.counters["threads_ms"] = p.ours * 1e3;
+    state.counters["one_thread_ms"] = p.baseline * 1e3;
+    state.counters["threads"] = eng::SceneReadPool::Threads();
+  }
+  eng::SetAssetsDir("");
+}
+BENCHMARK(BM_ParseGameScene_threadsVsOne)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/AssetTreeLoaders.h"
 #include "platform/scene/PackedNumbers.h"
+#include "platform/scene/SceneReadPool.h"
 #include "platform/scene/JsonTree.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +166,11 @@ std::string CanonicalBelow(const std::string& baseCanon, const std::string& rel,
 // ------------------------------------------------------------------ parse job
 
 struct SceneParseJob::Impl {
+  // A file read and parsed, or why not, worded as the load reports it.
+  struct Outcome {
+    std::unique_ptr<ParsedScene::File> file;
+    std::string error;
+  };
   struct Item {
     std::string fullPath;
     std::string name;
@@ -174,6 +180,8 @@ struct SceneParseJob::Impl {
     std::vector<std::string> chainNames;  // the same, as written
     json entry;                           // the include entry naming this file
     std::string where;                    // "FILE: OBJECT/PATH" of that entry
+    std::shared_ptr<Outcome> read;        // set while a pool thread may be reading it
+    SceneReadPool::Ticket ticket = 0;
   };
   std::string baseDir;
   std::deque<Item> queue;
@@ -183,12 +191,17 @@ struct SceneParseJob::Impl {
   bool finished = false;
   std::vector<std::string> names;  // objects above the list FindIncludes is walking
   std::string baseCanon;           // real path of baseDir, resolved once per load
-  std::string textBuf;             // the file being read
+  std::string textBuf;             // the file being read here
+  // Included files are read ahead on other threads; declared last, so it
+  // stops before anything above goes.
+  std::unique_ptr<SceneReadPool> pool;
 
   void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
   void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, bool topTemplates, int depth);
   std::string PathSoFar() const;
   void RunOne();
+  static void ReadAndParse(const std::string& fullPath, const std::string& name, const std::string* where,
+                           std::string& text, bool haveText, Outcome& out);
 };
 
 void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry,
@@ -235,6 +248,11 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
   next.chainNames.push_back(rel);
   next.entry = entry;
   next.where = where;
+  if (!pool) pool = std::make_unique<SceneReadPool>();
+  next.read = std::make_shared<Outcome>();
+  next.ticket = pool->Post([read = next.read, fullPath = next.fullPath, name = next.name, where](std::string& text) {
+    ReadAndParse(fullPath, name, &where, text, false, *read);
+  });
   queue.push_back(std::move(next));
 }
 
@@ -265,40 +283,56 @@ std::string SceneParseJob::Impl::PathSoFar() const {
   return path;
 }
 
-void SceneParseJob::Impl::RunOne() {
-  Item item = std::move(queue.front());
-  queue.pop_front();
-  ++done;
-  // One buffer for every file of the load: only the largest takes fresh memory.
-  std::string& text = textBuf;
-  text.clear();
-  if (item.haveText) {
-    text = std::move(item.text);
-  } else if (std::string why = ReadSceneText(item.fullPath, text); !why.empty()) {
-    if (item.entry.valid()) errors.push_back(item.where + ": include \"" + item.name + "\": " + why);
-    else errors.push_back(item.name + ": " + why);
-    return;
+void SceneParseJob::Impl::ReadAndParse(const std::string& fullPath, const std::string& name,
+                                       const std::string* where, std::string& text, bool haveText, Outcome& out) {
+  if (!haveText) {
+    text.clear();
+    if (std::string why = ReadSceneText(fullPath, text); !why.empty()) {
+      out.error = where ? *where + ": include \"" + name + "\": " + why : name + ": " + why;
+      return;
+    }
   }
   auto file = std::make_unique<ParsedScene::File>();
-  file->name = item.name;
+  file->name = name;
   // Well-formed files within the nesting bound take the fast read alone; the
   // rest go the long way, which finds the fault and words it.
   if (!file->tree.ParseStrict(text, kMaxJsonNesting)) {
     if (std::string deep = CheckJsonNesting(text, kMaxJsonNesting); !deep.empty()) {
-      errors.push_back(item.name + ": " + deep + " (objects nest at most " + std::to_string(kMaxChildDepth) +
-                       " levels of children, field values " + std::to_string(kMaxFieldNesting) + ")");
+      out.error = name + ": " + deep + " (objects nest at most " + std::to_string(kMaxChildDepth) +
+                  " levels of children, field values " + std::to_string(kMaxFieldNesting) + ")";
       return;
     }
     if (std::string why; !file->tree.Parse(text, why)) {
-      errors.push_back(item.name + ": malformed JSON: " + why);
+      out.error = name + ": malformed JSON: " + why;
       return;
     }
   }
   file->doc = file->tree.root();
   if (!file->doc.is_object()) {
-    errors.push_back(item.name + ": a scene file holds one JSON object, got " + std::string(file->doc.type_name()));
+    out.error = name + ": a scene file holds one JSON object, got " + std::string(file->doc.type_name());
     return;
   }
+  out.file = std::move(file);
+}
+
+void SceneParseJob::Impl::RunOne() {
+  Item item = std::move(queue.front());
+  queue.pop_front();
+  ++done;
+  Outcome here;
+  Outcome& got = item.read ? *item.read : here;
+  if (item.read) {
+    pool->Finish(item.ticket);
+  } else {
+    // One buffer for every file read here: only the largest takes fresh memory.
+    if (item.haveText) textBuf = std::move(item.text);
+    ReadAndParse(item.fullPath, item.name, item.entry.valid() ? &item.where : nullptr, textBuf, item.haveText, got);
+  }
+  if (!got.file) {
+    errors.push_back(std::move(got.error));
+    return;
+  }
+  std::unique_ptr<ParsedScene::File> file = std::move(got.file);
   const ParsedScene::File& ref = *file;
   if (item.entry.valid()) scene->includes[item.entry.id()] = &ref;
   scene->files.push_back(std::move(file));

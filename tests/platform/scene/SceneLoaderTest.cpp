@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "SceneTestComponents.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneReadPool.h"
 
 using namespace eng;
 using namespace scenetest;
@@ -336,6 +338,60 @@ TEST_F(SceneLoaderTest, FoldersPipesAndDeepIncludesAreRefusedWithTheirOwnMessage
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// Included files are read on other threads, but a scene with several
+// damaged ones reports them exactly as a load on one thread does: every
+// message, in the order the files are listed, whatever thread finishes first.
+TEST_F(SceneLoaderTest, DamagedIncludesAreReportedInListOrderWithAnyThreadCount) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("scene-threads-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
+  // The first damaged file is the slowest to read, so threads finish the
+  // later ones before it.
+  std::string slow = R"({"objects": [{"name": "Big", "components": [{"class": "SceneTestAll", "fields": {"fs": [)";
+  for (int i = 0; i < 100000; ++i) slow += (i ? ",1.5" : "1.5");
+  write("first.json", slow + "]}}]}]");  // cut short
+  write("good.json", R"({"objects": [{"name": "Good"}, {"include": "nested.json"}]})");
+  write("nested.json", R"([1, 2])");
+  write("last.json", R"({"objects": [}])");
+  write("main.json", R"({"objects": [{"name": "Levels", "children": [{"include": "first.json"},
+      {"include": "good.json"}, {"include": "gone.json"}, {"include": "last.json"}]}]})");
+  const std::vector<std::string> expected = {
+      "first.json: malformed JSON",
+      "main.json: Levels: include \"gone.json\": no such file",
+      "last.json: malformed JSON",
+      "nested.json: a scene file holds one JSON object, got array",
+  };
+  SetAssetsDir(dir.string());
+  std::string serial;
+  for (int threads : {0, 1, 2, 4, -1}) {
+    SceneReadPool::SetThreads(threads);
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + " round " + std::to_string(round));
+      Engine fresh;
+      SceneLoadResult r = LoadSceneFile(fresh, "main.json");
+      ASSERT_FALSE(r.ok);
+      EXPECT_EQ(fresh.objectCount(), 0u);
+      if (serial.empty()) {
+        serial = r.error;
+        size_t at = 0;
+        for (const std::string& part : expected) {
+          size_t found = serial.find(part, at);
+          EXPECT_NE(found, std::string::npos) << part << " in order in:\n" << serial;
+          at = found == std::string::npos ? at : found;
+        }
+        EXPECT_EQ(std::count(serial.begin(), serial.end(), '\n'), 3) << serial;
+      }
+      EXPECT_EQ(r.error, serial);
+    }
+    // A load dropped while threads still read its files leaves nothing behind.
+    { SceneParseJob dropped("main.json"); dropped.Step(); }
+  }
+  SceneReadPool::SetThreads(-1);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 // Include paths are judged by where they really lead: a link inside the
