@@ -462,9 +462,12 @@ void JsonTree::Clear() {
 
 void JsonTree::Reserve(std::size_t textSize) {
   // Rough sizes for scene files, so the arrays grow a few times at most.
+  // Strings decode to no more bytes than their text, so the characters
+  // never grow: a file of long packed strings would otherwise copy them
+  // into fresh memory midway. Room never written costs no memory.
   nodes_.reserve(textSize / 12 + 4);
   kids_.reserve(textSize / 12 + 4);
-  chars_.reserve(textSize / 3 + 16);
+  chars_.reserve(textSize);
 }
 
 bool JsonTree::Parse(const std::string& text, std::string& error) {

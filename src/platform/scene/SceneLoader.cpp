@@ -641,6 +641,8 @@ class Builder {
   std::vector<std::string> errors_;
   size_t dropped_ = 0;
   std::unordered_map<const File*, std::unique_ptr<Scope>> scopes_;
+  std::unordered_map<const FieldInfo*, std::pair<const AssetRegistry::Loader*, const AssetTreeLoaders::Loader*>>
+      assetLoaders_;
   std::deque<TemplateDecl> templates_;
   std::unordered_map<std::string, TemplateDecl*> templateByName_;
   int completing_ = 0;  // templates being completed inside one another
@@ -760,8 +762,7 @@ void Builder::ApplyObjectKeys(GameObject& go, const json& e, const Ctx& ctx, con
     const std::string_view key = v.key();
     std::string err;
     if (key == "name") {
-      std::string s;
-      err = Read(v, s);
+      if (!v.is_string()) err = "expected a string" + Got(v);  // the name itself was taken by ObjectName
     } else if (key == "id") {
       std::string id;
       err = Read(v, id);
@@ -829,7 +830,7 @@ void Builder::BuildComponent(GameObject& go, const json& c, const Ctx& ctx, cons
     Error(ctx.file, path, name + ": engine class, not to be added in a scene file");
     return;
   }
-  Component& comp = go.AddComponent(name);
+  Component& comp = engine_.AttachComponent(go, info->create(*info), *info);
   for (const json v : c) {
     const std::string_view key = v.key();
     if (key == "class") continue;
@@ -907,8 +908,11 @@ void Builder::ApplyField(Component& c, const FieldInfo& f, const json& v, const 
       }
       break;
     case FieldType::Asset: {
-      const AssetRegistry::Loader* loader = AssetRegistry::Find(f.targetType);
-      const AssetTreeLoaders::Loader* treeLoader = AssetTreeLoaders::Find(f.targetType);
+      // Looked up once per field of a class, not once per value.
+      auto [known, fresh] = assetLoaders_.try_emplace(&f);
+      if (fresh) known->second = {AssetRegistry::Find(f.targetType), AssetTreeLoaders::Find(f.targetType)};
+      const AssetRegistry::Loader* loader = known->second.first;
+      const AssetTreeLoaders::Loader* treeLoader = known->second.second;
       auto load = [&](const json& item, std::shared_ptr<void>& out) -> std::string {
         if (!loader && !treeLoader) return "no loader for asset kind \"" + f.targetType + "\"";
         std::string why;

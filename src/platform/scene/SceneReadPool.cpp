@@ -11,9 +11,11 @@ namespace eng {
 namespace {
 std::atomic<int> g_threads{-1};
 
-// Parsing the game's scene takes a few milliseconds on one core; beyond a
-// handful of threads starting them costs more than they save.
-constexpr int kMostThreads = 4;
+// Parsing the game's scene takes a few milliseconds on one core. Each
+// thread costs fresh memory of its own (stack, heap, a buffer the size of
+// the largest file it read), and on a busy machine more threads only wait
+// for cores, so two beside the caller are enough.
+constexpr int kMostThreads = 2;
 }  // namespace
 
 void SceneReadPool::SetThreads(int threads) { g_threads = threads < 0 ? -1 : threads; }
