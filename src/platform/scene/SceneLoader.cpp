@@ -57,13 +57,15 @@ class ParsedScene {
 
 namespace {
 
-std::string ObjectName(const json& entry) {
+std::string_view ObjectNameView(const json& entry) {
   if (entry.is_object()) {
-    if (json it = entry.find("name"); it.is_string()) return it.str();
-    if (json t = entry.find("template"); t.is_string()) return t.str();
+    if (json it = entry.find("name"); it.is_string()) return it.get_string();
+    if (json t = entry.find("template"); t.is_string()) return t.get_string();
   }
   return "GameObject";
 }
+
+std::string ObjectName(const json& entry) { return std::string(ObjectNameView(entry)); }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -166,9 +168,16 @@ std::string CanonicalBelow(const std::string& baseCanon, const std::string& rel,
 // ------------------------------------------------------------------ parse job
 
 struct SceneParseJob::Impl {
-  // A file read and parsed, or why not, worded as the load reports it.
+  // An include entry found in a file, and "FILE: OBJECT/PATH" of it.
+  struct Found {
+    json entry;
+    std::string where;
+  };
+  // A file read and parsed with the includes it names, or why not, worded
+  // as the load reports it.
   struct Outcome {
     std::unique_ptr<ParsedScene::File> file;
+    std::vector<Found> includes;
     std::string error;
   };
   struct Item {
@@ -189,7 +198,6 @@ struct SceneParseJob::Impl {
   std::vector<std::string> errors;
   int done = 0;
   bool finished = false;
-  std::vector<std::string> names;  // objects above the list FindIncludes is walking
   std::string baseCanon;           // real path of baseDir, resolved once per load
   std::string textBuf;             // the file being read here
   // Included files are read ahead on other threads; declared last, so it
@@ -197,8 +205,10 @@ struct SceneParseJob::Impl {
   std::unique_ptr<SceneReadPool> pool;
 
   void Enqueue(const ParsedScene::File& from, const Item& parent, const json& entry, const std::string& where);
-  void FindIncludes(const ParsedScene::File& file, const Item& item, const json& list, bool topTemplates, int depth);
-  std::string PathSoFar() const;
+  // `names`: the objects above `list`, the first one a template when
+  // `inTemplate`.
+  static void FindIncludes(const ParsedScene::File& file, const json& list, bool topTemplates, bool inTemplate,
+                           int depth, std::vector<std::string_view>& names, std::vector<Found>& out);
   void RunOne();
   static void ReadAndParse(const std::string& fullPath, const std::string& name, const std::string* where,
                            std::string& text, bool haveText, Outcome& out);
@@ -256,31 +266,35 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
   queue.push_back(std::move(next));
 }
 
-void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const Item& item, const json& list,
-                                       bool topTemplates, int depth) {
+void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const json& list, bool topTemplates,
+                                       bool inTemplate, int depth, std::vector<std::string_view>& names,
+                                       std::vector<Found>& out) {
   // Deeper lists are refused by the build, which sees the whole hierarchy.
   if (!list.is_array() || depth > kMaxChildDepth) return;
   for (const json e : list) {
     if (!e.is_object()) continue;
     if (e.contains("include")) {
-      // Includes among the template roots are refused by the build.
-      if (!topTemplates) Enqueue(file, item, e, file.name + ": " + (names.empty() ? std::string("(root)") : PathSoFar()));
+      // Includes among the template roots are refused by the build. The
+      // object's path is spelled out only for an include below it; most
+      // objects have none.
+      if (!topTemplates) {
+        std::string where = file.name + ": ";
+        if (names.empty()) where += "(root)";
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (i) where += '/';
+          else if (inTemplate) where += "template:";
+          where += names[i];
+        }
+        out.push_back({e, std::move(where)});
+      }
       continue;
     }
     json ch = e.find("children");
     if (!ch.valid()) continue;
-    // The object's path is spelled out only for a message about an include
-    // below it; most objects have none.
-    names.push_back(topTemplates ? "template:" + ObjectName(e) : ObjectName(e));
-    FindIncludes(file, item, ch, false, depth + 1);
+    names.push_back(ObjectNameView(e));
+    FindIncludes(file, ch, false, inTemplate || topTemplates, depth + 1, names, out);
     names.pop_back();
   }
-}
-
-std::string SceneParseJob::Impl::PathSoFar() const {
-  std::string path;
-  for (const std::string& n : names) path = JoinPath(path, n);
-  return path;
 }
 
 void SceneParseJob::Impl::ReadAndParse(const std::string& fullPath, const std::string& name,
@@ -312,6 +326,9 @@ void SceneParseJob::Impl::ReadAndParse(const std::string& fullPath, const std::s
     out.error = name + ": a scene file holds one JSON object, got " + std::string(file->doc.type_name());
     return;
   }
+  std::vector<std::string_view> names;
+  if (json t = file->doc.find("templates"); t.valid()) FindIncludes(*file, t, true, false, 0, names, out.includes);
+  if (json o = file->doc.find("objects"); o.valid()) FindIncludes(*file, o, false, false, 0, names, out.includes);
   out.file = std::move(file);
 }
 
@@ -336,8 +353,7 @@ void SceneParseJob::Impl::RunOne() {
   const ParsedScene::File& ref = *file;
   if (item.entry.valid()) scene->includes[item.entry.id()] = &ref;
   scene->files.push_back(std::move(file));
-  if (json t = ref.doc.find("templates"); t.valid()) FindIncludes(ref, item, t, true, 0);
-  if (json o = ref.doc.find("objects"); o.valid()) FindIncludes(ref, item, o, false, 0);
+  for (const Found& f : got.includes) Enqueue(ref, item, f.entry, f.where);
 }
 
 SceneParseJob::SceneParseJob(const std::string& path) : impl_(std::make_unique<Impl>()) {

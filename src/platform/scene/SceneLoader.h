@@ -68,7 +68,9 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& jsonText, const
 
 // The two steps behind the calls above. A parsed scene holds the JSON of the
 // file and of every included file, with include loops and missing files
-// already refused; it can be built any number of times.
+// already refused; it can be built any number of times. Included files are
+// read and parsed ahead on a few threads (SceneReadPool) but taken in list
+// order, so messages and their order are those of a load on one thread.
 class ParsedScene;
 struct SceneParseResult {
   std::shared_ptr<const ParsedScene> scene;  // null on error
