@@ -39,8 +39,8 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
   void Text(std::string_view v) {
     const std::uint32_t off = Store(v);
     JsonTree::Node& n = t_.nodes_[Add(JsonType::String)];
-    n.first = off;
-    n.count = static_cast<std::uint32_t>(v.size());
+    n.num.span.first = off;
+    n.num.span.count = static_cast<std::uint32_t>(v.size());
   }
   void Key(std::string_view k) {
     keyOff_ = Store(k);
@@ -68,8 +68,8 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
   }
   bool string(string_t& v) override {
     JsonTree::Node& n = t_.nodes_[Add(JsonType::String)];
-    n.first = Store(v);
-    n.count = static_cast<std::uint32_t>(v.size());
+    n.num.span.first = Store(v);
+    n.num.span.count = static_cast<std::uint32_t>(v.size());
     return true;
   }
   bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
@@ -151,8 +151,8 @@ class JsonTreeBuilder : public nlohmann::json_sax<njson> {
       end = out;
     }
     JsonTree::Node& n = t_.nodes_[o.node];
-    n.first = static_cast<std::uint32_t>(t_.kids_.size());
-    n.count = static_cast<std::uint32_t>(end - begin);
+    n.num.span.first = static_cast<std::uint32_t>(t_.kids_.size());
+    n.num.span.count = static_cast<std::uint32_t>(end - begin);
     t_.kids_.insert(t_.kids_.end(), begin, end);
     pending_.resize(o.firstPending);
   }
@@ -502,8 +502,8 @@ const char* JsonValue::type_name() const {
 JsonValue JsonValue::find(std::string_view key) const {
   if (!is_object()) return {};
   const JsonTree::Node& n = tree_->nodes_[index_];
-  const std::uint32_t* begin = tree_->kids_.data() + n.first;
-  const std::uint32_t* end = begin + n.count;
+  const std::uint32_t* begin = tree_->kids_.data() + n.num.span.first;
+  const std::uint32_t* end = begin + n.num.span.count;
   const std::uint32_t* it = std::lower_bound(begin, end, key, [&](std::uint32_t k, std::string_view want) {
     return tree_->Chars(tree_->nodes_[k].keyOff, tree_->nodes_[k].keyLen) < want;
   });
@@ -543,7 +543,7 @@ double JsonValue::get_double() const {
 std::string_view JsonValue::get_string() const {
   if (!is_string()) return {};
   const JsonTree::Node& n = tree_->nodes_[index_];
-  return tree_->Chars(n.first, n.count);
+  return tree_->Chars(n.num.span.first, n.num.span.count);
 }
 
 namespace {

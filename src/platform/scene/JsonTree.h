@@ -100,11 +100,16 @@ class JsonTree {
  private:
   friend class JsonValue;
   friend class JsonTreeBuilder;
+  // 24 bytes: a value is either a number or a run of children or chars,
+  // never both, so the two share their room.
+  struct Span {
+    std::uint32_t first, count;  // container: children in kids_; string: text in chars_
+  };
   struct Node {
     JsonType type = JsonType::Null;
     std::uint32_t keyOff = 0, keyLen = 0;  // member name, in chars_
-    std::uint32_t first = 0, count = 0;    // container: children in kids_; string: text in chars_
     union {
+      Span span;
       bool b;
       std::int64_t i;
       std::uint64_t u;
@@ -123,11 +128,11 @@ class JsonTree {
 // Small enough to inline: the scene builder calls these for every value.
 JsonType JsonValue::type() const { return tree_ ? tree_->nodes_[index_].type : JsonType::Null; }
 
-std::size_t JsonValue::size() const { return is_structured() ? tree_->nodes_[index_].count : 0; }
+std::size_t JsonValue::size() const { return is_structured() ? tree_->nodes_[index_].num.span.count : 0; }
 
 JsonValue JsonValue::operator[](std::size_t i) const {
   if (!is_structured() || i >= size()) return {};
-  return JsonValue(tree_, tree_->kids_[tree_->nodes_[index_].first + i]);
+  return JsonValue(tree_, tree_->kids_[tree_->nodes_[index_].num.span.first + i]);
 }
 
 std::string_view JsonValue::key() const {
