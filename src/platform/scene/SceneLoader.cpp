@@ -280,9 +280,10 @@ void SceneParseJob::Impl::FindIncludes(const ParsedScene::File& file, const json
       if (!topTemplates) {
         std::string where = file.name + ": ";
         if (names.empty()) where += "(root)";
+        const size_t start = where.size();
         for (size_t i = 0; i < names.size(); ++i) {
-          if (i) where += '/';
-          else if (inTemplate) where += "template:";
+          if (where.size() > start) where += '/';  // as JoinPath: no slash after an empty start
+          if (i == 0 && inTemplate) where += "template:";
           where += names[i];
         }
         out.push_back({e, std::move(where)});

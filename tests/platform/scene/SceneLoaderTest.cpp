@@ -356,9 +356,12 @@ TEST_F(SceneLoaderTest, DamagedIncludesAreReportedInListOrderWithAnyThreadCount)
   write("good.json", R"({"objects": [{"name": "Good"}, {"include": "nested.json"}]})");
   write("nested.json", R"([1, 2])");
   write("last.json", R"({"objects": [}])");
-  write("main.json", R"({"objects": [{"name": "Levels", "children": [{"include": "first.json"},
+  write("main.json", R"({"templates": [{"name": "Box", "children": [{"name": "Lid", "children": [
+      {"include": "lid.json"}]}]}],
+    "objects": [{"name": "Levels", "children": [{"include": "first.json"},
       {"include": "good.json"}, {"include": "gone.json"}, {"include": "last.json"}]}]})");
   const std::vector<std::string> expected = {
+      "main.json: template:Box/Lid: include \"lid.json\": no such file",
       "first.json: malformed JSON",
       "main.json: Levels: include \"gone.json\": no such file",
       "last.json: malformed JSON",
@@ -382,7 +385,7 @@ TEST_F(SceneLoaderTest, DamagedIncludesAreReportedInListOrderWithAnyThreadCount)
           EXPECT_NE(found, std::string::npos) << part << " in order in:\n" << serial;
           at = found == std::string::npos ? at : found;
         }
-        EXPECT_EQ(std::count(serial.begin(), serial.end(), '\n'), 3) << serial;
+        EXPECT_EQ(std::count(serial.begin(), serial.end(), '\n'), 4) << serial;
       }
       EXPECT_EQ(r.error, serial);
     }
