@@ -168,7 +168,7 @@ struct alignas(64) BodyRec {
   ColRec* first = nullptr;         // children[0], or null: read on every hit and contact
   std::vector<ColRec*> children;   // solid colliders, compound child order
   std::vector<ColRec*> followers;  // triggers riding along
-  std::unique_ptr<btRigidBody> body;
+  btRigidBody* body = nullptr;     // built in bodySpace below
   std::uint64_t id = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
@@ -180,6 +180,17 @@ struct alignas(64) BodyRec {
   bool contact = false;  // touched something solid this step
   std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
   bool activeBefore = true;   // simulated when this step began
+  // The Bullet body lives in the record, so the per-step visit reads one
+  // run of memory for both.
+  alignas(btRigidBody) unsigned char bodySpace[sizeof(btRigidBody)];
+
+  BodyRec() = default;
+  BodyRec(const BodyRec&) = delete;
+  BodyRec& operator=(const BodyRec&) = delete;
+  ~BodyRec() {
+    if (body) body->~btRigidBody();
+  }
+  void MakeBody(const btRigidBody::btRigidBodyConstructionInfo& info) { body = new (bodySpace) btRigidBody(info); }
 
   // Brings the mirrors of children and followers (read on the first line) up to date.
   void Counted() {
@@ -187,6 +198,43 @@ struct alignas(64) BodyRec {
     childCount = static_cast<std::uint16_t>(std::min<size_t>(children.size(), 0xffff));
     hasFollowers = !followers.empty();
   }
+  // children.size() and children[i] through the mirrors, so the common body
+  // of one collider never reads the vector's own storage.
+  size_t ChildCount() const { return childCount < 0xffff ? childCount : children.size(); }
+  ColRec& Child(size_t i) const { return i == 0 ? *first : *children[i]; }
+};
+
+// Records are handed out of chunks in registration order, so the per-step
+// walks over them read memory front to back rather than hopping over the
+// heap between the components they were created among.
+template <class T>
+class RecordPool {
+ public:
+  RecordPool() = default;
+  RecordPool(const RecordPool&) = delete;
+  RecordPool& operator=(const RecordPool&) = delete;
+  // Every record taken is given back before the pool goes.
+  T* Take() {
+    if (free_.empty()) {
+      chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+      for (size_t i = kChunk; i-- > 0;) free_.push_back(reinterpret_cast<T*>(chunks_.back()[i].bytes));
+    }
+    T* p = free_.back();
+    free_.pop_back();
+    return new (p) T();
+  }
+  void Give(T* p) {
+    p->~T();
+    free_.push_back(p);
+  }
+
+ private:
+  static constexpr size_t kChunk = 64;
+  struct Slot {
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  std::vector<T*> free_;
 };
 
 // A pair of colliders touching after the last step. Pairs keep the order in
@@ -316,7 +364,7 @@ struct PhysicsWorld::Impl {
     ownedDirty = false;
     owned.clear();
     for (auto& c : colliders)
-      if (c->object) owned.push_back(c.get());
+      if (c->object) owned.push_back(c);
   }
 
   void List(BodyRec& b) {
@@ -333,8 +381,10 @@ struct PhysicsWorld::Impl {
     liveUnsorted = false;
   }
 
-  std::vector<std::unique_ptr<ColRec>> colliders;
-  std::vector<std::unique_ptr<BodyRec>> bodies;
+  RecordPool<ColRec> colliderPool;
+  RecordPool<BodyRec> bodyPool;
+  std::vector<ColRec*> colliders;  // registration order
+  std::vector<BodyRec*> bodies;
   std::vector<WheelCollider*> wheels;
   std::uint64_t nextId = 1;
   bool structureDirty = false;
@@ -366,10 +416,12 @@ struct PhysicsWorld::Impl {
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
   }
   ~Impl() {
-    for (auto& b : bodies)
-      if (b->inWorld) world.removeRigidBody(b->body.get());
-    for (auto& c : colliders)
+    for (BodyRec* b : bodies)
+      if (b->inWorld) world.removeRigidBody(b->body);
+    for (ColRec* c : colliders)
       if (c->object) world.removeCollisionObject(c->object.get());
+    for (BodyRec* b : bodies) bodyPool.Give(b);
+    for (ColRec* c : colliders) colliderPool.Give(c);
   }
 
   // ---- look-ups
@@ -573,7 +625,7 @@ struct PhysicsWorld::Impl {
     if (r.owner) {
       flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       obj->setActivationState(DISABLE_DEACTIVATION);
-      obj->setIgnoreCollisionCheck(r.owner->body.get(), true);
+      obj->setIgnoreCollisionCheck(r.owner->body, true);
       for (ColRec* f : r.owner->followers) {
         obj->setIgnoreCollisionCheck(f->object.get(), true);
         f->object->setIgnoreCollisionCheck(obj.get(), true);
@@ -641,7 +693,7 @@ struct PhysicsWorld::Impl {
     b.com = rb.centerOfMass;
     b.children.clear();
     for (auto& c : colliders)
-      if (c->owner == &b && c->placed && !c->trigger) b.children.push_back(c.get());
+      if (c->owner == &b && c->placed && !c->trigger) b.children.push_back(c);
     b.Counted();
     btTransform frame = BodyFrame(rb);
     btTransform inv = frame.inverse();
@@ -717,9 +769,9 @@ struct PhysicsWorld::Impl {
     if (b.hasFollowers)
       for (const ColRec* f : b.followers)
         if (f->col->isTrigger != f->trigger) return false;
-    const size_t n = b.childCount < 0xffff ? b.childCount : b.children.size();
+    const size_t n = b.ChildCount();
     for (size_t i = 0; i < n; ++i) {
-      const ColRec& c = i == 0 ? *b.first : *b.children[i];
+      const ColRec& c = b.Child(i);
       if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp))
         return false;
       if (i == 0 && (b.body->getFriction() != c.col->friction || b.body->getRestitution() != c.col->bounciness))
@@ -736,8 +788,9 @@ struct PhysicsWorld::Impl {
     Transform& t = *b.tf;
     if (rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com)) b.shapeDirty = true;
     bool moved = anyMoved && t.changeStamp() != b.stamp;
-    for (size_t i = 0; i < b.children.size() && !b.shapeDirty; ++i) {
-      ColRec& c = *b.children[i];
+    const size_t n = b.ChildCount();
+    for (size_t i = 0; i < n && !b.shapeDirty; ++i) {
+      ColRec& c = b.Child(i);
       Transform& ct = *c.tf;
       if (!(KeyOf(*c.col) == c.key)) {
         b.shapeDirty = true;
@@ -878,8 +931,12 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies)
       if (!bp->listed && !Unchanged(*bp, anyMoved)) List(*bp);
     for (BodyRec* b : live) {
-      for (ColRec* c : b->children) structureDirty |= c->col->isTrigger != c->trigger;
-      for (ColRec* f : b->followers) structureDirty |= f->col->isTrigger != f->trigger;
+      for (size_t i = 0, n = b->ChildCount(); i < n; ++i) {
+        const ColRec& c = b->Child(i);
+        structureDirty |= c.col->isTrigger != c.trigger;
+      }
+      if (b->hasFollowers)
+        for (ColRec* f : b->followers) structureDirty |= f->col->isTrigger != f->trigger;
     }
     RefreshOwned();
     for (ColRec* r : owned) structureDirty |= !r->owner && r->col->isTrigger != r->trigger;
@@ -900,7 +957,7 @@ struct PhysicsWorld::Impl {
   // are; nothing to do when nothing moved.
   void RefreshAabbs() {
     for (BodyRec* b : staleAabbs)
-      if (b->inWorld) world.updateSingleAabb(b->body.get());
+      if (b->inWorld) world.updateSingleAabb(b->body);
     staleAabbs.clear();
   }
 
@@ -967,7 +1024,11 @@ struct PhysicsWorld::Impl {
     pos -= rb.CentreOffset(rot);
     t.SetPositionAndRotation(pos, rot);
     b.stamp = t.changeStamp();
-    for (ColRec* c : b.children) c->stamp = c->tf->changeStamp();
+    for (size_t i = 0, n = b.ChildCount(); i < n; ++i) {
+      ColRec& c = b.Child(i);
+      c.stamp = c.tf->changeStamp();
+    }
+    if (!b.hasFollowers) return;
     for (ColRec* f : b.followers) {
       f->object->setWorldTransform(frame * f->local);
       f->stamp = f->tf->changeStamp();
@@ -1066,7 +1127,7 @@ struct PhysicsWorld::Impl {
     Vector3 up = wt.up();
     Vector3 top = wt.TransformPoint(w.center);
     float reach = std::max(0.0f, w.suspensionDistance) + std::max(0.01f, w.radius);
-    RayCollector ray(Physics::AllLayers, false, b ? b->body.get() : nullptr);
+    RayCollector ray(Physics::AllLayers, false, b ? b->body : nullptr);
     btVector3 from = ToBt(top), to = ToBt(top - up * reach);
     world.rayTest(from, to, ray);
     float inertia = std::max(0.05f, 0.5f * w.mass * w.radius * w.radius);
@@ -1328,8 +1389,8 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& c : impl_->colliders) c->col->proxy_ = nullptr;
-  for (auto& b : impl_->bodies) b->rb->proxy_ = nullptr;
+  for (ColRec* c : impl_->colliders) c->col->proxy_ = nullptr;
+  for (BodyRec* b : impl_->bodies) b->rb->proxy_ = nullptr;
   for (WheelCollider* w : impl_->wheels) w->registered_ = false;
 }
 
@@ -1380,13 +1441,13 @@ void PhysicsWorld::OnSceneUnloaded() {}
 
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.proxy_) return;
-  auto rec = std::make_unique<ColRec>();
+  ColRec* rec = impl_->colliderPool.Take();
   rec->id = impl_->nextId++;
   rec->col = &c;
   rec->tf = &c.transform();
   rec->go = &c.gameObject();
-  c.proxy_ = rec.get();
-  impl_->colliders.push_back(std::move(rec));
+  c.proxy_ = rec;
+  impl_->colliders.push_back(rec);
   impl_->structureDirty = true;
 }
 
@@ -1404,12 +1465,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   c.proxy_ = nullptr;
   auto& list = impl_->colliders;
   impl_->ownedDirty = true;
-  list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == r; }));
+  list.erase(std::find(list.begin(), list.end(), r));
+  impl_->colliderPool.Give(r);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.proxy_) return;
-  auto rec = std::make_unique<BodyRec>();
+  BodyRec* rec = impl_->bodyPool.Take();
   rec->id = impl_->nextId++;
   rec->rb = &rb;
   rec->tf = &rb.transform();
@@ -1421,16 +1483,16 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   info.m_angularDamping = 0;
   info.m_linearSleepingThreshold = 0.1f;
   info.m_angularSleepingThreshold = 0.1f;
-  rec->body = std::make_unique<btRigidBody>(info);
-  rec->body->setUserPointer(rec.get());
+  rec->MakeBody(info);
+  rec->body->setUserPointer(rec);
   rec->body->setUserIndex(kTagBody);
   rec->body->setUserIndex2(0);
   rec->body->setUserIndex3(0);
   rec->body->setFlags(rec->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rec->body->setLinearVelocity(ToBt(rb.velocity_));
   rec->body->setAngularVelocity(ToBt(rb.angularVelocity_));
-  rb.proxy_ = rec.get();
-  impl_->bodies.push_back(std::move(rec));
+  rb.proxy_ = rec;
+  impl_->bodies.push_back(rec);
   impl_->structureDirty = true;
 }
 
@@ -1438,7 +1500,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   BodyRec* b = Impl::RecOf(rb);
   if (!b) return;
   Impl& m = *impl_;
-  if (b->inWorld) m.world.removeRigidBody(b->body.get());
+  if (b->inWorld) m.world.removeRigidBody(b->body);
   b->inWorld = false;
   for (auto& c : m.colliders) {
     if (c->owner != b) continue;
@@ -1461,7 +1523,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   m.staleAabbs.erase(std::remove(m.staleAabbs.begin(), m.staleAabbs.end(), b), m.staleAabbs.end());
   if (b->listed) m.live.erase(std::remove(m.live.begin(), m.live.end(), b), m.live.end());
   auto& list = m.bodies;
-  list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == b; }));
+  list.erase(std::find(list.begin(), list.end(), b));
+  m.bodyPool.Give(b);
 }
 
 void PhysicsWorld::AddWheel(WheelCollider& w) {
