@@ -16,6 +16,7 @@
 #pragma GCC diagnostic ignored "-Wclass-memaccess"
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
@@ -412,6 +413,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(ToBt(Physics::gravity()));
     // Static objects sleep and are re-boxed by us when they move.
     world.setForceUpdateAllAabbs(false);
+    rayCandidates.reserve(256);
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
   }
@@ -1064,6 +1066,7 @@ struct PhysicsWorld::Impl {
     const btCollisionObject* exclude;
     std::vector<RayHitRec> hits;
     RayHitRec best;
+    int taken = 0;  // nearest hits taken so far
     RayCollector(int mask, bool collectAll, const btCollisionObject* skip)
         : layerMask(mask), all(collectAll), exclude(skip) {
       m_collisionFilterGroup = kQuery;
@@ -1091,10 +1094,154 @@ struct PhysicsWorld::Impl {
         best = {c, r.m_hitFraction, n};
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
+        ++taken;
       }
       return m_closestHitFraction;
     }
   };
+
+  // ---- nearest-hit rays
+  //
+  // Bullet's ray walks its tree and tests every object whose box the ray
+  // passes, in tree order, each against the whole ray, however far behind
+  // the hit in hand it lies. A nearest-hit ray here takes the same walk but
+  // only gathers the objects, then tests them nearest box first and stops
+  // at the first box that begins beyond the hit in hand. The answer is the
+  // walk's own: the same object, the same fraction, and on a tie the object
+  // the walk came to first.
+  struct RayCandidate {
+    btCollisionObject* object;
+    float entry;  // fraction of the ray at which it enters the object's box
+    int order;    // place in the broadphase walk
+  };
+  std::vector<RayCandidate> rayCandidates;  // reused: a ray allocates nothing once warm
+
+  // Where the segment from -> from + d enters the box, as a fraction; the
+  // box is widened by more than float error so a hit on the shape inside is
+  // never judged to lie before it.
+  static float EntryFraction(const btVector3& from, const btVector3& d, const btVector3& lo, const btVector3& hi) {
+    float enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+      const float slack = 0.01f + 1e-5f * std::max({std::fabs(lo[i]), std::fabs(hi[i]), std::fabs(from[i])});
+      const float a = lo[i] - slack, b = hi[i] + slack;
+      if (d[i] == 0) {
+        if (from[i] < a || from[i] > b) return 2;
+        continue;
+      }
+      float t0 = (a - from[i]) / d[i], t1 = (b - from[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    return enter <= leave ? enter : 2;
+  }
+
+  struct CandidateGather : btBroadphaseRayCallback {
+    const RayCollector& filter;
+    std::vector<RayCandidate>& out;
+    btVector3 from, d;
+    CandidateGather(const btVector3& rayFrom, const btVector3& rayTo, const RayCollector& f, std::vector<RayCandidate>& o)
+        : filter(f), out(o), from(rayFrom), d(rayTo - rayFrom) {
+      // Set up as Bullet's own ray walk sets up its callback, so the tree
+      // hands over the very objects that walk would test.
+      btVector3 dir = rayTo - rayFrom;
+      dir.normalize();
+      for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+      }
+      m_lambda_max = dir.dot(rayTo - rayFrom);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!filter.needsCollision(o->getBroadphaseHandle())) return true;
+      // A body Bullet took out of the simulation keeps a stale box: always tested.
+      const float entry = o->getActivationState() == DISABLE_SIMULATION
+                              ? 0.0f
+                              : EntryFraction(from, d, proxy->m_aabbMin, proxy->m_aabbMax);
+      out.push_back({o, entry, static_cast<int>(out.size())});
+      return true;
+    }
+  };
+
+  // A heightfield's own ray walk runs to the end of the ray, whatever it
+  // hit on the way. Walked here in stretches, nearest first, it ends after
+  // the stretch that holds a hit: any cell further on can only hold hits
+  // further on. Each triangle is still tested against the whole ray, as in
+  // Bullet's walk, so fractions and normals come out the same to the bit.
+  struct FieldHits : btTriangleRaycastCallback {
+    RayCollector& cb;
+    const btCollisionObject* object;
+    btTransform pose;
+    FieldHits(const btVector3& from, const btVector3& to, RayCollector& c, const btCollisionObject* o, const btTransform& p)
+        : btTriangleRaycastCallback(from, to, c.m_flags), cb(c), object(o), pose(p) {}
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = part;
+      info.m_triangleIndex = triangle;
+      btVector3 normalWorld = pose.getBasis() * normalLocal;
+      btCollisionWorld::LocalRayResult r(object, &info, normalWorld, fraction);
+      return cb.addSingleResult(r, true);
+    }
+  };
+
+  static void FieldRay(const btTransform& fromT, const btTransform& toT, const btCollisionObject& o, RayCollector& cb) {
+    const auto& field = static_cast<const btHeightfieldTerrainShape&>(*o.getCollisionShape());
+    const btTransform& pose = o.getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 a = toLocal * fromT.getOrigin(), b = toLocal * toT.getOrigin();
+    FieldHits hits(a, b, cb, &o, pose);
+    hits.m_hitFraction = cb.m_closestHitFraction;
+    constexpr float kFirstStretch = 64.0f;  // metres; each next stretch is twice the last
+    const float length = (b - a).length();
+    float start = 0, stretch = length > 0 ? kFirstStretch / length : 1.0f;
+    for (;;) {
+      const float end = start + stretch;
+      // Stretches overlap a little so no cell at a seam is missed; a cell
+      // walked twice finds nothing new (a hit must be nearer to count).
+      const float from = std::max(0.0f, start - stretch * 0.01f);
+      if (end >= 1.0f) {
+        field.performRaycast(&hits, a.lerp(b, from), b);
+        return;
+      }
+      field.performRaycast(&hits, a.lerp(b, from), a.lerp(b, end));
+      if (hits.m_hitFraction < end - stretch * 0.01f) return;
+      start = end;
+      stretch *= 2;
+    }
+  }
+
+  void NearestRay(const btVector3& from, const btVector3& to, RayCollector& cb) {
+    rayCandidates.clear();
+    CandidateGather gather(from, to, cb, rayCandidates);
+    broadphase.rayTest(from, to, gather);
+    std::sort(rayCandidates.begin(), rayCandidates.end(), [](const RayCandidate& a, const RayCandidate& b) {
+      return a.entry < b.entry || (a.entry == b.entry && a.order < b.order);
+    });
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    float best = 1.0f;  // Bullet's starting fraction: hits must come before it
+    int holder = -1;    // walk place of the object holding `best`
+    for (const RayCandidate& c : rayCandidates) {
+      if (c.entry > best) break;  // this one and all after begin beyond the hit
+      // An object the walk reaches before the holder wins a tie with it.
+      cb.m_closestHitFraction = c.order < holder ? std::nextafter(best, 2.0f) : best;
+      const int taken = cb.taken;
+      if (c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+        FieldRay(fromT, toT, *c.object, cb);
+      else
+        btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(),
+                                        c.object->getWorldTransform(), cb);
+      if (cb.taken != taken) {
+        best = cb.best.fraction;
+        holder = c.order;
+      }
+    }
+    cb.m_closestHitFraction = best;
+  }
 
   RaycastHit MakeHit(const RayHitRec& h, const Vector3& origin, const Vector3& dir, float length) const {
     RaycastHit hit;
@@ -1129,7 +1276,7 @@ struct PhysicsWorld::Impl {
     float reach = std::max(0.0f, w.suspensionDistance) + std::max(0.01f, w.radius);
     RayCollector ray(Physics::AllLayers, false, b ? b->body : nullptr);
     btVector3 from = ToBt(top), to = ToBt(top - up * reach);
-    world.rayTest(from, to, ray);
+    NearestRay(from, to, ray);
     float inertia = std::max(0.05f, 0.5f * w.mass * w.radius * w.radius);
     float omega = w.rpm_ * 2.0f * Mathf::PI / 60.0f;
     if (!ray.best.col) {
@@ -1550,7 +1697,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   Vector3 dir = direction.normalized();
   float length = std::min(maxDistance, kLongestRay);
   Impl::RayCollector cb(layerMask, false, nullptr);
-  impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  impl_->NearestRay(ToBt(origin), ToBt(origin + dir * length), cb);
   if (!cb.best.col) return false;
   if (hit) *hit = impl_->MakeHit(cb.best, origin, dir, length);
   return true;
