@@ -71,6 +71,8 @@ void Component::operator delete(void* p, const ClassInfo& info) noexcept {
   else SlotPool::Give(p);
 }
 
+static_assert(sizeof(Component) == 32, "the component base grew past half a cache line");
+
 Component::Component() = default;
 Component::~Component() = default;
 

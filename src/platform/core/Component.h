@@ -22,7 +22,7 @@ struct ClassInfo;
 
 namespace detail {
 // Every registered class by its index; a component keeps the two-byte index
-// rather than a pointer so the base stays within 48 bytes.
+// rather than a pointer so the base stays within 32 bytes.
 inline constexpr std::size_t kMaxClasses = 4096;
 extern const ClassInfo* classTable[kMaxClasses];
 }  // namespace detail
@@ -99,10 +99,9 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
-  // Laid out to fill the base's tail and end within 48 bytes, so a class
-  // with two words of its own fills one 64-byte slot and one cache line.
-  std::int32_t invokeHead_ = -1;  // first of this component's pending delayed calls
-  GameObject* object_ = nullptr;
+  // Laid out to fill the base's tail and end at 32 bytes, so a class with
+  // two words of its own fills a 48-byte slot and a frame's walk over a
+  // class touches three cache lines for every four components.
   std::uint16_t classIndex_ = 0;  // 0: none
   bool enabled_ : 1 = true;
   bool live_ : 1 = false;
@@ -111,6 +110,7 @@ class Component : public Object {
   bool startQueued_ : 1 = false;
   bool destroyed_ : 1 = false;
   bool inUpdateList_ : 1 = false;
+  GameObject* object_ = nullptr;
 };
 
 }  // namespace eng

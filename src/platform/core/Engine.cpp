@@ -589,9 +589,10 @@ void Engine::ScheduleInvoke(Component& c, const std::string& name, float delay) 
   s.op = op;
   s.used = true;
   s.prev = -1;
-  s.next = c.invokeHead_;
-  if (c.invokeHead_ >= 0) invokeSlots_[static_cast<size_t>(c.invokeHead_)].prev = static_cast<std::int32_t>(i);
-  c.invokeHead_ = static_cast<std::int32_t>(i);
+  std::int32_t& head = c.life()->invokeHead;
+  s.next = head;
+  if (head >= 0) invokeSlots_[static_cast<size_t>(head)].prev = static_cast<std::int32_t>(i);
+  head = static_cast<std::int32_t>(i);
   ++pendingInvokeCount_;
   invokeQueue_.push({time_ + std::max(0.0f, delay), nextInvokeSeq_++, i, s.generation});
 }
@@ -600,8 +601,8 @@ void Engine::ReleaseInvokeSlot(std::uint32_t i) {
   InvokeSlot& s = invokeSlots_[i];
   if (s.prev >= 0) {
     invokeSlots_[static_cast<size_t>(s.prev)].next = s.next;
-  } else if (s.life->alive) {
-    s.component->invokeHead_ = s.next;
+  } else {
+    s.life->invokeHead = s.next;
   }
   if (s.next >= 0) invokeSlots_[static_cast<size_t>(s.next)].prev = s.prev;
   s.used = false;
@@ -615,7 +616,7 @@ void Engine::ReleaseInvokeSlot(std::uint32_t i) {
 }
 
 void Engine::CancelInvoke(Component& c, const std::string& name) {
-  for (std::int32_t i = c.invokeHead_; i >= 0;) {
+  for (std::int32_t i = c.life()->invokeHead; i >= 0;) {
     const InvokeSlot& s = invokeSlots_[static_cast<size_t>(i)];
     std::int32_t next = s.next;
     if (name.empty() || s.op->name == name) ReleaseInvokeSlot(static_cast<std::uint32_t>(i));
@@ -624,7 +625,7 @@ void Engine::CancelInvoke(Component& c, const std::string& name) {
 }
 
 bool Engine::IsInvoking(const Component& c, const std::string& name) const {
-  for (std::int32_t i = c.invokeHead_; i >= 0;) {
+  for (std::int32_t i = c.life()->invokeHead; i >= 0;) {
     const InvokeSlot& s = invokeSlots_[static_cast<size_t>(i)];
     if (name.empty() || s.op->name == name) return true;
     i = s.next;

@@ -178,7 +178,7 @@ class Engine {
   // entry of a cancelled call from the slot's next use.
   struct InvokeSlot {
     Component* component = nullptr;
-    std::shared_ptr<detail::Life> life;
+    detail::LifeRef life;
     const OpInfo* op = nullptr;
     std::uint32_t generation = 0;
     std::int32_t prev = -1, next = -1;
@@ -199,7 +199,7 @@ class Engine {
   struct PendingDestroy {
     double time;
     Object* target;
-    std::shared_ptr<detail::Life> life;
+    detail::LifeRef life;
   };
 
   GameObject& NewObject(const std::string& name, bool isTemplate, Transform* parent);
@@ -256,7 +256,7 @@ class Engine {
   RoutineHandle nextRoutineId_ = 1;
 
   std::vector<PendingDestroy> destroys_;
-  std::vector<std::pair<GameObject*, std::shared_ptr<detail::Life>>> componentRemovals_;
+  std::vector<std::pair<GameObject*, detail::LifeRef>> componentRemovals_;
   std::vector<std::function<void()>> endOfFrame_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;

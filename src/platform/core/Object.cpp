@@ -13,7 +13,7 @@ namespace {
 std::atomic<std::uint32_t> g_nextId{1};
 }
 
-Object::Object() : life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
+Object::Object() : life_(new detail::Life()), id_(g_nextId++) {}
 
 Object::~Object() { life_->alive = false; }
 

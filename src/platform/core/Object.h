@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace eng {
 
@@ -26,8 +27,42 @@ std::string TypeName(const std::type_info& info);
 
 namespace detail {
 // Shared by an object and every handle to it; cleared when it is removed.
+// Counted by hand rather than through a shared pointer: the engine runs on
+// one thread, and a one-word handle keeps the component base in half a
+// cache line. It also holds the component's first pending delayed call,
+// which only delayed calls read, so the component stays that small.
 struct Life {
+  std::uint32_t refs = 1;
   bool alive = true;
+  std::int32_t invokeHead = -1;
+};
+
+// A counted handle to a Life record (empty, or one count of it).
+class LifeRef {
+ public:
+  LifeRef() = default;
+  LifeRef(std::nullptr_t) {}
+  explicit LifeRef(Life* adopted) : life_(adopted) {}
+  LifeRef(const LifeRef& o) : life_(o.life_) {
+    if (life_) ++life_->refs;
+  }
+  LifeRef(LifeRef&& o) noexcept : life_(o.life_) { o.life_ = nullptr; }
+  LifeRef& operator=(LifeRef o) noexcept {
+    std::swap(life_, o.life_);
+    return *this;
+  }
+  ~LifeRef() { reset(); }
+  void reset() {
+    if (life_ && --life_->refs == 0) delete life_;
+    life_ = nullptr;
+  }
+  Life* get() const { return life_; }
+  Life* operator->() const { return life_; }
+  Life& operator*() const { return *life_; }
+  explicit operator bool() const { return life_ != nullptr; }
+
+ private:
+  Life* life_ = nullptr;
 };
 }  // namespace detail
 
@@ -41,16 +76,16 @@ class Object {
   virtual const std::string& name() const;
   std::uint64_t instanceId() const { return id_; }
   bool alive() const { return life_->alive; }
-  const std::shared_ptr<detail::Life>& life() const { return life_; }
+  const detail::LifeRef& life() const { return life_; }
 
  protected:
   Object();
 
  private:
   friend class Engine;
-  // Kept small: a component's own fields then start in its first cache line,
-  // which the per-frame call touches anyway.
-  std::shared_ptr<detail::Life> life_;
+  // Kept small: a component's own fields then start within its first half
+  // cache line, which the per-frame call touches anyway.
+  detail::LifeRef life_;
   std::uint32_t id_;
 };
 
@@ -85,7 +120,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
-  std::shared_ptr<detail::Life> life_;
+  detail::LifeRef life_;
 };
 
 // Dynamic cast across handles; empty when the target is not a U.
