@@ -72,8 +72,11 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::RecalculateTangents() {
   const size_t n = positions.size();
-  std::vector<Vector3> tan(n, Vector3::zero());
-  std::vector<Vector3> bitan(n, Vector3::zero());
+  // Both sums of a vertex side by side: each triangle touches three places.
+  struct Sum {
+    Vector3 tan, bitan;
+  };
+  std::vector<Sum> sum(n, Sum{Vector3::zero(), Vector3::zero()});
   if (uv.size() == n) {
     for (const auto& indices : submeshes) {
       for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -88,9 +91,9 @@ void Mesh::RecalculateTangents() {
         const float r = 1.0f / det;
         const Vector3 sdir = (e1 * d2.y - e2 * d1.y) * r;
         const Vector3 tdir = (e2 * d1.x - e1 * d2.x) * r;
-        for (uint32_t v : {a, b, c}) {
-          tan[v] += sdir;
-          bitan[v] += tdir;
+        for (const uint32_t v : {a, b, c}) {
+          sum[v].tan += sdir;
+          sum[v].bitan += tdir;
         }
       }
     }
@@ -98,16 +101,17 @@ void Mesh::RecalculateTangents() {
   tangents.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const Vector3 nrm = i < normals.size() ? normals[i] : Vector3::up();
+    const Vector3& tan = sum[i].tan;
     // Gram-Schmidt against the normal; a vertex without usable uv gets any
     // direction perpendicular to its normal so shaders never see zero.
-    Vector3 t = tan[i] - nrm * Vector3::Dot(nrm, tan[i]);
+    Vector3 t = tan - nrm * Vector3::Dot(nrm, tan);
     if (t.sqrMagnitude() < 1e-12f) {
       const Vector3 helper = std::fabs(nrm.x) < 0.9f ? Vector3::right() : Vector3::forward();
       t = Vector3::Cross(helper, nrm);
       if (t.sqrMagnitude() < 1e-12f) t = Vector3::right();
     }
     t = t.normalized();
-    const float w = Vector3::Dot(Vector3::Cross(nrm, t), bitan[i]) < 0.0f ? -1.0f : 1.0f;
+    const float w = Vector3::Dot(Vector3::Cross(nrm, t), sum[i].bitan) < 0.0f ? -1.0f : 1.0f;
     tangents[i] = Vector4(t.x, t.y, t.z, w);
   }
   MarkChanged();
@@ -117,12 +121,8 @@ void Mesh::RecalculateBounds() {
   if (positions.empty()) {
     bounds = Bounds{};
   } else {
-    Vector3 lo = positions[0], hi = positions[0];
-    for (const auto& p : positions) {
-      lo = Vector3::Min(lo, p);
-      hi = Vector3::Max(hi, p);
-    }
-    bounds = Bounds{lo, hi};
+    bounds = Bounds{positions[0], positions[0]};
+    for (const auto& p : positions) bounds.Encapsulate(p);
   }
   MarkChanged();
 }

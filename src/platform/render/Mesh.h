@@ -20,6 +20,11 @@ struct Bounds {
   Vector3 center() const { return (min + max) * 0.5f; }
   Vector3 size() const { return max - min; }
   Vector3 extents() const { return (max - min) * 0.5f; }
+  // Grows the box to hold p; inline because bounds are taken per vertex.
+  void Encapsulate(const Vector3& p) {
+    min = {Mathf::Min(min.x, p.x), Mathf::Min(min.y, p.y), Mathf::Min(min.z, p.z)};
+    max = {Mathf::Max(max.x, p.x), Mathf::Max(max.y, p.y), Mathf::Max(max.z, p.z)};
+  }
 };
 
 // Triangles are listed clockwise as seen from the side their normal points

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 namespace eng::MeshCombine {
@@ -67,6 +67,9 @@ std::vector<size_t> CellSlots(const std::vector<CombineInstance>& instances, flo
 MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMeshes, float cellSize) {
   auto out = std::make_shared<Mesh>("Combined Mesh");
   bool anyNormals = false, anyTangents = false, anyUv = false, anyUv2 = false, anyColors = false;
+  // At most every listed index brings a new vertex, and never more than its
+  // mesh holds: room for that much is taken once.
+  size_t vertexRoom = 0, largestSource = 0;
   for (const auto& ci : instances) {
     if (!ci.mesh) continue;
     anyNormals |= !ci.mesh->normals.empty();
@@ -74,6 +77,10 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     anyUv |= !ci.mesh->uv.empty();
     anyUv2 |= !ci.mesh->uv2.empty();
     anyColors |= !ci.mesh->colors.empty();
+    if (!Usable(ci)) continue;
+    const size_t listed = ci.mesh->submeshes[static_cast<size_t>(ci.subMeshIndex)].size();
+    vertexRoom += std::min(listed, ci.mesh->positions.size());
+    largestSource = std::max(largestSource, ci.mesh->positions.size());
   }
   const std::vector<size_t> cellOf =
       mergeSubMeshes && cellSize > 0 ? CellSlots(instances, cellSize) : std::vector<size_t>{};
@@ -81,9 +88,28 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     size_t cells = 1;
     for (size_t c : cellOf) cells = std::max(cells, c + 1);
     out->submeshes.resize(cells);
+    std::vector<size_t> indexRoom(cells, 0);
+    for (size_t n = 0; n < instances.size(); ++n)
+      if (Usable(instances[n]))
+        indexRoom[cellOf.empty() ? 0 : cellOf[n]] +=
+            instances[n].mesh->submeshes[static_cast<size_t>(instances[n].subMeshIndex)].size();
+    for (size_t c = 0; c < cells; ++c) out->submeshes[c].reserve(indexRoom[c]);
+  } else {
+    out->submeshes.reserve(instances.size());
   }
+  out->positions.reserve(vertexRoom);
+  if (anyNormals) out->normals.reserve(vertexRoom);
+  if (anyTangents) out->tangents.reserve(vertexRoom);
+  if (anyUv) out->uv.reserve(vertexRoom);
+  if (anyUv2) out->uv2.reserve(vertexRoom);
+  if (anyColors) out->colors.reserve(vertexRoom);
 
-  std::unordered_map<uint32_t, uint32_t> remap;
+  // Source vertex -> combined vertex for the instance at hand; the entries an
+  // instance set are put back to kUnset after it, so each instance costs what
+  // it uses, not the size of its mesh.
+  constexpr uint32_t kUnset = UINT32_MAX;
+  std::vector<uint32_t> remap(largestSource, kUnset);
+  std::vector<uint32_t> used;
   for (size_t n = 0; n < instances.size(); ++n) {
     const CombineInstance& ci = instances[n];
     if (!Usable(ci)) continue;
@@ -96,10 +122,13 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
     const bool flip = nm.det < 0;
     if (!mergeSubMeshes) out->submeshes.emplace_back();
     auto& dst = mergeSubMeshes ? out->submeshes[cellOf.empty() ? 0 : cellOf[n]] : out->submeshes.back();
-    remap.clear();
+    if (!mergeSubMeshes) dst.reserve(srcIndices.size());
+    used.clear();
     auto vertex = [&](uint32_t s) -> uint32_t {
-      auto [it, fresh] = remap.emplace(s, static_cast<uint32_t>(out->positions.size()));
-      if (!fresh) return it->second;
+      uint32_t& slot = remap[s];
+      if (slot != kUnset) return slot;
+      slot = static_cast<uint32_t>(out->positions.size());
+      used.push_back(s);
       out->positions.push_back(ci.transform.MultiplyPoint3x4(src.positions[s]));
       if (anyNormals)
         out->normals.push_back(s < src.normals.size() ? nm.Apply(src.normals[s]).normalized() : Vector3::up());
@@ -115,7 +144,7 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
       if (anyUv) out->uv.push_back(s < src.uv.size() ? src.uv[s] : Vector2());
       if (anyUv2) out->uv2.push_back(s < src.uv2.size() ? src.uv2[s] : Vector2());
       if (anyColors) out->colors.push_back(s < src.colors.size() ? src.colors[s] : Color::white());
-      return it->second;
+      return slot;
     };
     for (size_t t = 0; t + 2 < srcIndices.size(); t += 3) {
       const uint32_t a = srcIndices[t], b = srcIndices[t + 1], c = srcIndices[t + 2];
@@ -125,18 +154,18 @@ MeshPtr Combine(const std::vector<CombineInstance>& instances, bool mergeSubMesh
       dst.push_back(flip ? vc : vb);
       dst.push_back(flip ? vb : vc);
     }
+    for (const uint32_t s : used) remap[s] = kUnset;
   }
   out->RecalculateBounds();
-  if (!cellOf.empty())
+  if (!cellOf.empty()) {
+    out->submeshBounds.reserve(out->submeshes.size());
     for (const auto& sub : out->submeshes) {
       Bounds b{Vector3(INFINITY, INFINITY, INFINITY), Vector3(-INFINITY, -INFINITY, -INFINITY)};
-      for (uint32_t i : sub) {
-        b.min = Vector3::Min(b.min, out->positions[i]);
-        b.max = Vector3::Max(b.max, out->positions[i]);
-      }
+      for (uint32_t i : sub) b.Encapsulate(out->positions[i]);
       if (sub.empty()) b = Bounds{};
       out->submeshBounds.push_back(b);
     }
+  }
   out->MarkChanged();
   return out;
 }

@@ -5,7 +5,8 @@
 #include "platform/render/MeshPrimitives.h"
 
 #include <algorithm>
-#include <functional>
+#include <initializer_list>
+#include <iterator>
 
 namespace eng::MeshPrimitives {
 
@@ -19,27 +20,39 @@ struct SurfacePoint {
 
 class Builder {
  public:
-  explicit Builder(const char* name) : mesh_(std::make_shared<Mesh>(name)) { mesh_->submeshes.resize(1); }
+  explicit Builder(const char* name) : ptr_(std::make_shared<Mesh>(name)), mesh_(*ptr_) { mesh_.submeshes.resize(1); }
+
+  // Room for what a shape knows it will add, so big grids are not grown one
+  // vertex at a time.
+  void Reserve(size_t vertices, size_t indices) {
+    mesh_.positions.reserve(mesh_.positions.size() + vertices);
+    mesh_.normals.reserve(mesh_.normals.size() + vertices);
+    mesh_.uv.reserve(mesh_.uv.size() + vertices);
+    auto& idx = mesh_.submeshes[submesh_];
+    idx.reserve(idx.size() + indices);
+  }
 
   uint32_t Add(const SurfacePoint& p) {
-    mesh_->positions.push_back(p.position);
-    mesh_->normals.push_back(p.normal);
-    mesh_->uv.push_back(p.uv);
-    return static_cast<uint32_t>(mesh_->positions.size() - 1);
+    mesh_.positions.push_back(p.position);
+    mesh_.normals.push_back(p.normal);
+    mesh_.uv.push_back(p.uv);
+    return static_cast<uint32_t>(mesh_.positions.size() - 1);
   }
 
   // Clockwise from outside; slivers at poles and apexes are dropped so no
   // zero-area triangle reaches the rasteriser or the normal tests.
   void Tri(uint32_t a, uint32_t b, uint32_t c) {
-    const auto& p = mesh_->positions;
+    const auto& p = mesh_.positions;
     if (Vector3::Cross(p[b] - p[a], p[c] - p[a]).sqrMagnitude() < 1e-14f) return;
-    auto& idx = mesh_->submeshes[submesh_];
-    idx.insert(idx.end(), {a, b, c});
+    auto& idx = mesh_.submeshes[submesh_];
+    idx.push_back(a);
+    idx.push_back(b);
+    idx.push_back(c);
   }
 
   // Triangles from here on go into submesh i (made when missing).
   void Submesh(size_t i) {
-    if (mesh_->submeshes.size() <= i) mesh_->submeshes.resize(i + 1);
+    if (mesh_.submeshes.size() <= i) mesh_.submeshes.resize(i + 1);
     submesh_ = i;
   }
 
@@ -48,8 +61,11 @@ class Builder {
   // outside, which makes the triangles below clockwise.
   // `crossDiagonal` splits each cell from top-left to bottom-right instead
   // of bottom-left to top-right.
-  void Grid(int rows, int cols, const std::function<SurfacePoint(int r, int c)>& at, bool crossDiagonal = false) {
-    const uint32_t base = static_cast<uint32_t>(mesh_->positions.size());
+  template <class At>
+  void Grid(int rows, int cols, const At& at, bool crossDiagonal = false) {
+    const uint32_t base = static_cast<uint32_t>(mesh_.positions.size());
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    Reserve(static_cast<size_t>(rows + 1) * static_cast<size_t>(cols + 1), cells * 6);
     for (int r = 0; r <= rows; ++r) {
       for (int c = 0; c <= cols; ++c) Add(at(r, c));
     }
@@ -70,42 +86,49 @@ class Builder {
   }
 
   // Convex planar polygon with one normal; uv spans the face's own extent
-  // in its right/up axes so each face shows the whole texture once.
-  void Flat(std::vector<Vector3> pts, const Vector3& normal) {
+  // in its right/up axes so each face shows the whole texture once. At most
+  // eight corners, which every flat face here keeps well within.
+  void Flat(std::initializer_list<Vector3> corners, const Vector3& normal) {
+    Vector3 pts[8];
+    const size_t count = std::min(corners.size(), std::size(pts));
+    std::copy_n(corners.begin(), count, pts);
     const Vector3 n = normal.normalized();
     const Vector3 upRef = std::fabs(n.y) > 0.99f ? Vector3(0, 0, n.y > 0 ? 1.0f : -1.0f) : Vector3::up();
     const Vector3 right = Vector3::Cross(n, upRef).normalized();
     const Vector3 up = Vector3::Cross(right, n).normalized();
-    if (Vector3::Dot(Vector3::Cross(pts[1] - pts[0], pts[2] - pts[0]), n) < 0.0f) std::reverse(pts.begin(), pts.end());
+    if (Vector3::Dot(Vector3::Cross(pts[1] - pts[0], pts[2] - pts[0]), n) < 0.0f) std::reverse(pts, pts + count);
     float u0 = Mathf::Infinity, u1 = -Mathf::Infinity, v0 = Mathf::Infinity, v1 = -Mathf::Infinity;
-    for (const auto& p : pts) {
-      u0 = std::min(u0, Vector3::Dot(p, right));
-      u1 = std::max(u1, Vector3::Dot(p, right));
-      v0 = std::min(v0, Vector3::Dot(p, up));
-      v1 = std::max(v1, Vector3::Dot(p, up));
+    for (size_t i = 0; i < count; ++i) {
+      u0 = std::min(u0, Vector3::Dot(pts[i], right));
+      u1 = std::max(u1, Vector3::Dot(pts[i], right));
+      v0 = std::min(v0, Vector3::Dot(pts[i], up));
+      v1 = std::max(v1, Vector3::Dot(pts[i], up));
     }
     const float du = u1 - u0 > 1e-9f ? u1 - u0 : 1.0f;
     const float dv = v1 - v0 > 1e-9f ? v1 - v0 : 1.0f;
-    std::vector<uint32_t> ids;
-    for (const auto& p : pts) {
-      ids.push_back(Add({p, n, Vector2((Vector3::Dot(p, right) - u0) / du, (Vector3::Dot(p, up) - v0) / dv)}));
+    Reserve(count, (count - 2) * 3);
+    const uint32_t first = static_cast<uint32_t>(mesh_.positions.size());
+    for (size_t i = 0; i < count; ++i) {
+      const Vector3& p = pts[i];
+      Add({p, n, Vector2((Vector3::Dot(p, right) - u0) / du, (Vector3::Dot(p, up) - v0) / dv)});
     }
-    for (size_t i = 1; i + 1 < ids.size(); ++i) Tri(ids[0], ids[i], ids[i + 1]);
+    for (uint32_t i = 1; i + 1 < count; ++i) Tri(first, first + i, first + i + 1);
   }
 
   MeshPtr Finish() {
-    Mesh& m = *mesh_;
+    Mesh& m = mesh_;
     m.uv2 = m.uv;
     m.colors.assign(m.positions.size(), Color::white());
     m.RecalculateTangents();
     m.RecalculateBounds();
-    return mesh_;
+    return ptr_;
   }
 
-  Mesh& mesh() { return *mesh_; }
+  Mesh& mesh() { return mesh_; }
 
  private:
-  MeshPtr mesh_;
+  MeshPtr ptr_;
+  Mesh& mesh_;
   size_t submesh_ = 0;
 };
 
@@ -173,11 +196,8 @@ MeshPtr Box(const Vector3& size) {
     // axis-aligned normals exact.
     const Vector3 a = std::fabs(n.y) > 0.5f ? Vector3::right() : Vector3::up();
     const Vector3 c = Vector3::Cross(n, a);
-    std::vector<Vector3> pts;
-    for (const auto& [sa, sc] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
-      pts.push_back(Vector3::Scale(n + a * sa + c * sc, half));
-    }
-    b.Flat(pts, n);
+    auto corner = [&](float sa, float sc) { return Vector3::Scale(n + a * sa + c * sc, half); };
+    b.Flat({corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)}, n);
   }
   return b.Finish();
 }
@@ -292,13 +312,22 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
   depth = Positive(depth, 10.0f);
   columns = std::max(columns, 2);
   rows = std::max(rows, 2);
-  auto sample = [&](const std::vector<float>& from, int r, int c) {
+  const size_t samples = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  // Every sample is read up to five times for the slopes: read once, with
+  // absent and non-finite heights as 0.
+  auto sampled = [&](const std::vector<float>& from, float fallback) {
+    std::vector<float> out(samples, fallback);
+    const size_t n = std::min(samples, from.size());
+    for (size_t i = 0; i < n; ++i)
+      if (std::isfinite(from[i])) out[i] = from[i];
+    return out;
+  };
+  const std::vector<float> grid = sampled(heights, 0.0f);
+  auto height = [&](int r, int c) {
     r = std::clamp(r, 0, rows - 1);
     c = std::clamp(c, 0, columns - 1);
-    const size_t i = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-    return i < from.size() && std::isfinite(from[i]) ? from[i] : 0.0f;
+    return grid[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
   };
-  auto height = [&](int r, int c) { return sample(heights, r, c); };
   const float dx = width / static_cast<float>(columns - 1), dz = depth / static_cast<float>(rows - 1);
   b.Grid(
       rows - 1, columns - 1,
@@ -315,9 +344,8 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
       },
       true);
   MeshPtr m = b.Finish();
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c)
-      m->colors[static_cast<size_t>(r * columns + c)].a = 1.0f - std::clamp(sample(blend, r, c), 0.0f, 1.0f);
+  const std::vector<float> mix = sampled(blend, 0.0f);
+  for (size_t i = 0; i < samples; ++i) m->colors[i].a = 1.0f - std::clamp(mix[i], 0.0f, 1.0f);
   // Blocks of kBlock x kBlock cells, one submesh each with its own bounds, so
   // only the blocks in view are drawn. Grid made the cells row by row, two
   // triangles (six indices) each.
@@ -325,23 +353,27 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
   const std::vector<uint32_t> all = std::move(m->submeshes[0]);
   m->submeshes.clear();
   const int cellCols = columns - 1, cellRows = rows - 1;
+  const size_t blocks = static_cast<size_t>((cellRows + kBlock - 1) / kBlock) *
+                        static_cast<size_t>((cellCols + kBlock - 1) / kBlock);
+  m->submeshes.reserve(blocks);
+  m->submeshBounds.reserve(blocks);
   for (int br = 0; br < cellRows; br += kBlock)
     for (int bc = 0; bc < cellCols; bc += kBlock) {
       std::vector<uint32_t> idx;
-      Vector3 lo(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), hi = lo * -1.0f;
+      idx.reserve(static_cast<size_t>(kBlock * kBlock * 6));
+      Bounds box{Vector3(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity),
+                 Vector3(-Mathf::Infinity, -Mathf::Infinity, -Mathf::Infinity)};
       for (int r = br; r < std::min(br + kBlock, cellRows); ++r)
         for (int c = bc; c < std::min(bc + kBlock, cellCols); ++c) {
           const size_t cell = static_cast<size_t>(r * cellCols + c) * 6;
           for (size_t k = cell; k < cell + 6 && k < all.size(); ++k) {
             idx.push_back(all[k]);
-            const Vector3& p = m->positions[all[k]];
-            lo = Vector3::Min(lo, p);
-            hi = Vector3::Max(hi, p);
+            box.Encapsulate(m->positions[all[k]]);
           }
         }
       if (idx.empty()) continue;
       m->submeshes.push_back(std::move(idx));
-      m->submeshBounds.push_back({lo, hi});
+      m->submeshBounds.push_back(box);
     }
   return m;
 }
