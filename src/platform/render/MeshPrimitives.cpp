@@ -119,7 +119,6 @@ class Builder {
     Mesh& m = mesh_;
     m.uv2 = m.uv;
     m.colors.assign(m.positions.size(), Color::white());
-    m.RecalculateTangents();
     m.RecalculateBounds();
     return ptr_;
   }

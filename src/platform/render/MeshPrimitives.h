@@ -1,8 +1,9 @@
 // Procedural meshes that scene files name with their sizes: the game ships no
 // model files, so every visible thing is built from these. Each is centred on
 // its bounding box (the terrain excepted, see there), wound clockwise seen
-// from outside, with outward normals, tangents, uv (copied to uv2) and white
-// vertex colours.
+// from outside, with outward normals, uv (copied to uv2) and white vertex
+// colours. No tangents: our shaders do no normal mapping, and a shape that
+// wants them asks Mesh::RecalculateTangents.
 #pragma once
 
 #include <string>
