@@ -20,7 +20,10 @@ struct SurfacePoint {
 
 class Builder {
  public:
-  explicit Builder(const char* name) : ptr_(std::make_shared<Mesh>(name)), mesh_(*ptr_) { mesh_.submeshes.resize(1); }
+  explicit Builder(const char* name) : ptr_(std::make_shared<Mesh>(name)), mesh_(*ptr_) {
+    mesh_.submeshes.resize(1);
+    indices_ = &mesh_.submeshes[0];
+  }
 
   // Room for what a shape knows it will add, so big grids are not grown one
   // vertex at a time.
@@ -28,8 +31,7 @@ class Builder {
     mesh_.positions.reserve(mesh_.positions.size() + vertices);
     mesh_.normals.reserve(mesh_.normals.size() + vertices);
     mesh_.uv.reserve(mesh_.uv.size() + vertices);
-    auto& idx = mesh_.submeshes[submesh_];
-    idx.reserve(idx.size() + indices);
+    indices_->reserve(indices_->size() + indices);
   }
 
   uint32_t Add(const SurfacePoint& p) {
@@ -44,16 +46,13 @@ class Builder {
   void Tri(uint32_t a, uint32_t b, uint32_t c) {
     const auto& p = mesh_.positions;
     if (Vector3::Cross(p[b] - p[a], p[c] - p[a]).sqrMagnitude() < 1e-14f) return;
-    auto& idx = mesh_.submeshes[submesh_];
-    idx.push_back(a);
-    idx.push_back(b);
-    idx.push_back(c);
+    indices_->insert(indices_->end(), {a, b, c});
   }
 
   // Triangles from here on go into submesh i (made when missing).
   void Submesh(size_t i) {
     if (mesh_.submeshes.size() <= i) mesh_.submeshes.resize(i + 1);
-    submesh_ = i;
+    indices_ = &mesh_.submeshes[i];
   }
 
   // (rows + 1) x (cols + 1) vertices; row r, column c maps to (v, u) in
@@ -128,7 +127,7 @@ class Builder {
  private:
   MeshPtr ptr_;
   Mesh& mesh_;
-  size_t submesh_ = 0;
+  std::vector<uint32_t>* indices_;  // the submesh triangles go to
 };
 
 float Positive(float v, float fallback) { return v > 0.0f && std::isfinite(v) ? v : fallback; }
@@ -364,11 +363,11 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
                  Vector3(-Mathf::Infinity, -Mathf::Infinity, -Mathf::Infinity)};
       for (int r = br; r < std::min(br + kBlock, cellRows); ++r)
         for (int c = bc; c < std::min(bc + kBlock, cellCols); ++c) {
-          const size_t cell = static_cast<size_t>(r * cellCols + c) * 6;
-          for (size_t k = cell; k < cell + 6 && k < all.size(); ++k) {
-            idx.push_back(all[k]);
-            box.Encapsulate(m->positions[all[k]]);
-          }
+          const size_t cell = std::min(static_cast<size_t>(r * cellCols + c) * 6, all.size());
+          const size_t end = std::min(cell + 6, all.size());
+          idx.insert(idx.end(), all.begin() + static_cast<std::ptrdiff_t>(cell),
+                     all.begin() + static_cast<std::ptrdiff_t>(end));
+          for (size_t k = cell; k < end; ++k) box.Encapsulate(m->positions[all[k]]);
         }
       if (idx.empty()) continue;
       m->submeshes.push_back(std::move(idx));
