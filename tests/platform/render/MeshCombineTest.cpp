@@ -25,6 +25,15 @@ MeshPtr Tri(bool twoSubmeshes = false) {
   return m;
 }
 
+// Two triangles sharing the diagonal's two corners.
+MeshPtr Quad() {
+  auto m = std::make_shared<Mesh>("quad");
+  m->positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  m->submeshes = {{0, 1, 2, 0, 2, 3}};
+  m->RecalculateBounds();
+  return m;
+}
+
 void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
   EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
   EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
@@ -44,6 +53,7 @@ struct Case {
 TEST(MeshCombine, TableOfCases) {
   const MeshPtr tri = Tri();
   const MeshPtr two = Tri(true);
+  const MeshPtr quad = Quad();
   const Matrix4x4 move = Matrix4x4::Translate({10, 0, 0});
   const Matrix4x4 turn = Matrix4x4::Rotate(Quaternion::Euler(0, 90, 0));  // +z -> +x
   const Matrix4x4 grow = Matrix4x4::Scale({2, 3, 4});
@@ -64,6 +74,11 @@ TEST(MeshCombine, TableOfCases) {
        false,
        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {15, 5, 5}, {16, 5, 5}, {15, 6, 5}},
        {{0, 1, 2}, {3, 4, 5}}},
+      {"shared corners are reused within an instance, never across instances",
+       {{quad, 0, Matrix4x4::Identity()}, {quad, 0, move}},
+       true,
+       {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {10, 0, 0}, {10, 1, 0}, {11, 1, 0}, {11, 0, 0}},
+       {{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}}},
       {"missing mesh and bad submesh are skipped",
        {{nullptr, 0, move}, {tri, 3, move}, {tri, 0, move}},
        true,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/render/Material.h"
 #include "platform/render/MeshPrimitives.h"
@@ -165,6 +166,43 @@ TEST(SurfaceData, TerrainBlendGoesIntoVertexAlpha) {
   EXPECT_FLOAT_EQ(t->colors[1].a, 0);
   EXPECT_FLOAT_EQ(t->colors[2].a, 0.75f);
   EXPECT_FLOAT_EQ(t->colors[3].a, 1) << "a short list leaves the rest on the first image";
+}
+
+TEST(SurfaceData, TerrainReadsMissingAndBrokenHeightsAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  MeshPtr t = MeshPrimitives::Terrain(10, 10, 3, 2, {2, nan, inf, 4});
+  ASSERT_EQ(t->vertexCount(), 6);
+  const float want[6] = {2, 0, 0, 4, 0, 0};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(t->positions[i].y, want[i]) << i;
+  for (const Vector3& n : t->normals) EXPECT_NEAR(n.magnitude(), 1.0f, 1e-5f);
+}
+
+// 40 x 20 cells come in 16 x 16 blocks: three across, two down, the edge ones
+// short. Every cell lands in exactly one block, whose bounds hold it.
+TEST(SurfaceData, TerrainBlocksCoverEveryCellOnceWithTheirBounds) {
+  const int columns = 41, rows = 21;
+  std::vector<float> heights;
+  for (int i = 0; i < columns * rows; ++i) heights.push_back(static_cast<float>(i % 7));
+  MeshPtr t = MeshPrimitives::Terrain(80, 40, columns, rows, heights);
+  ASSERT_TRUE(t->IsValid());
+  ASSERT_EQ(t->subMeshCount(), 6);
+  ASSERT_EQ(t->submeshBounds.size(), 6u);
+  const size_t sizes[6] = {16 * 16, 16 * 16, 8 * 16, 16 * 4, 16 * 4, 8 * 4};
+  std::vector<int> seen(t->positions.size(), 0);
+  for (size_t s = 0; s < 6; ++s) {
+    const auto& idx = t->submeshes[s];
+    EXPECT_EQ(idx.size(), sizes[s] * 6) << s;
+    const Bounds& b = t->submeshBounds[s];
+    for (uint32_t i : idx) {
+      const Vector3& p = t->positions[i];
+      EXPECT_TRUE(p.x >= b.min.x && p.y >= b.min.y && p.z >= b.min.z && p.x <= b.max.x && p.y <= b.max.y &&
+                  p.z <= b.max.z)
+          << "block " << s << " vertex " << i;
+      ++seen[i];
+    }
+  }
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_GT(seen[i], 0) << i;
+  EXPECT_EQ(t->TriangleCount(), 40 * 20 * 2);
 }
 
 // A road bending through 90 degrees and climbing: every cross section is
