@@ -4,7 +4,10 @@
 // and jostling, every body in the solver each step), and the same boxes
 // settled and asleep, where the layer's cost should follow the few awake
 // bodies (none) rather than all of them. Each world is built and brought to
-// its state outside the timing; rounds of the two sides alternate.
+// its state outside the timing; rounds of the two sides alternate. The
+// steps alone are timed too (step_ratio): the layer's nearest-hit rays skip
+// much of Bullet's own ray work, which would otherwise hide what a step
+// costs on top of Bullet's.
 #include <memory>
 
 #include "BenchRatio.h"
@@ -44,8 +47,9 @@ struct LayerWorld {
     for (auto* rb : bodies) n += rb->IsSleeping() ? 0 : 1;
     return n;
   }
+  void StepOnly() { engine->Step(eng::Engine::fixedDeltaTime); }
   int Step() {
-    engine->Step(eng::Engine::fixedDeltaTime);
+    StepOnly();
     int hits = 0;
     for (int r = 0; r < kRays; ++r) {
       eng::Vector3 p = eng::BulletReference::GridPosition(r * 2);
@@ -59,8 +63,9 @@ struct BareWorld {
   eng::BulletReference world;
   explicit BareWorld(bool sleepless) : world(kBoxes, sleepless) {}
   int Awake() const { return world.AwakeCount(); }
+  void StepOnly() { world.Step(eng::Engine::fixedDeltaTime); }
   int Step() {
-    world.Step(eng::Engine::fixedDeltaTime);
+    StepOnly();
     return world.CastRays(kRays);
   }
 };
@@ -83,6 +88,10 @@ template <class W>
   for (int s = 0; s < kStepsPerRound; ++s) hits += w.Step();
   return hits;
 }
+template <class W>
+[[gnu::noinline]] void StepOnlyRound(W& w) {
+  for (int s = 0; s < kStepsPerRound; ++s) w.StepOnly();
+}
 
 void Compare(benchmark::State& state, bool sleepless, double goal) {
   eng::Log::SetEcho(false);
@@ -96,6 +105,11 @@ void Compare(benchmark::State& state, bool sleepless, double goal) {
         kRounds, [&] { hits += StepRound(ours); }, [&] { hits += StepRound(bare); });
     benchmark::DoNotOptimize(hits);
     bench::Report(state, p, goal, kStepsPerRound, "us");
+    bench::Pair steps = bench::Interleave(
+        kRounds, [&] { StepOnlyRound(ours); }, [&] { StepOnlyRound(bare); });
+    state.counters["ours_step_us"] = steps.ours * 1e6 / kStepsPerRound;
+    state.counters["base_step_us"] = steps.baseline * 1e6 / kStepsPerRound;
+    state.counters["step_ratio"] = steps.ratio();
     state.counters["awake_ours"] = ours.Awake();
     state.counters["awake_base"] = bare.Awake();
   }

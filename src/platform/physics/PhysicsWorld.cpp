@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -150,59 +151,76 @@ struct alignas(64) ColRec {
   btTransform local = btTransform::getIdentity();  // relative to the owner's body frame
 };
 
+// Besides the Bullet body, the values last handed to it, so unchanged ones
+// are not set again.
 struct alignas(64) BodyRec {
-  // Values last handed to Bullet, so unchanged ones are not set again.
+  // Line 1: all a step reads of an awake body after the step, and most of
+  // what it reads before; the later lines are read only before the step.
   bool listed = false;  // in the module's list of bodies visited each step
   bool shapeDirty = true;
   bool kinematic = false;
   bool direct = false;        // the single child's shape is the body's shape
   bool hasFollowers = false;  // followers is not empty
+  bool firstOnBody = false;   // the first child is on the body's own transform
+  bool inWorld = false;
+  bool moved = false;         // kinematic MovePosition this step
+  bool contact = false;       // touched something solid this step
+  bool activeBefore = true;   // simulated when this step began
+  bool made = false;          // the Bullet body is built in bodySpace
   std::int8_t gravityOn = -1;
   std::uint16_t childCount = 0;  // children.size(), or its most that fits
-  int constraints = -1;
-  float mass = -1;
-  float sleepThreshold = -1;
-  Vector3 com;
   Rigidbody* rb = nullptr;
   Transform* tf = nullptr;
+  // The body's transform stamp last seen; also the first child's when
+  // firstOnBody, which then keeps no stamp of its own up to date.
   std::uint64_t stamp = 0;
-  ColRec* first = nullptr;         // children[0], or null: read on every hit and contact
+  ColRec* first = nullptr;    // children[0], or null: read on every hit and contact
+  std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
+  int constraints = -1;
+  float mass = -1;
+  // Line 2: what the step's forces leave behind, for free flight and contact calls.
+  btVector3 startVel{0, 0, 0};  // before this step's forces
+  btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preOrigin{0, 0, 0};
+  // Then the rest of the values last handed to Bullet, and the cold part.
+  float sleepThreshold = -1;
+  Vector3 com;
+  int wheels = 0;
+  std::uint64_t id = 0;
   std::vector<ColRec*> children;   // solid colliders, compound child order
   std::vector<ColRec*> followers;  // triggers riding along
-  btRigidBody* body = nullptr;     // built in bodySpace below
-  std::uint64_t id = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
-  bool inWorld = false;
-  bool moved = false;  // kinematic MovePosition this step
-  btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preOrigin{0, 0, 0};
-  btVector3 startVel{0, 0, 0};  // before this step's forces
-  int wheels = 0;
-  bool contact = false;  // touched something solid this step
-  std::uint64_t changed = 0;  // last step in which it was rebuilt or placed by code
-  bool activeBefore = true;   // simulated when this step began
-  // The Bullet body lives in the record, so the per-step visit reads one
-  // run of memory for both.
+  // The Bullet body lives in the record, at a fixed place, so reaching it
+  // costs no read, and a per-step visit reads one run of memory for both.
   alignas(btRigidBody) unsigned char bodySpace[sizeof(btRigidBody)];
 
   BodyRec() = default;
   BodyRec(const BodyRec&) = delete;
   BodyRec& operator=(const BodyRec&) = delete;
   ~BodyRec() {
-    if (body) body->~btRigidBody();
+    if (made) Body()->~btRigidBody();
   }
-  void MakeBody(const btRigidBody::btRigidBodyConstructionInfo& info) { body = new (bodySpace) btRigidBody(info); }
+  void MakeBody(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    new (bodySpace) btRigidBody(info);
+    made = true;
+  }
+  btRigidBody* Body() const {
+    return std::launder(reinterpret_cast<btRigidBody*>(const_cast<unsigned char*>(bodySpace)));
+  }
 
   // Brings the mirrors of children and followers (read on the first line) up to date.
   void Counted() {
     first = children.empty() ? nullptr : children[0];
     childCount = static_cast<std::uint16_t>(std::min<size_t>(children.size(), 0xffff));
     hasFollowers = !followers.empty();
+    firstOnBody = first && first->tf == tf;
   }
   // children.size() and children[i] through the mirrors, so the common body
   // of one collider never reads the vector's own storage.
   size_t ChildCount() const { return childCount < 0xffff ? childCount : children.size(); }
   ColRec& Child(size_t i) const { return i == 0 ? *first : *children[i]; }
+  // The transform stamp last seen for children[i].
+  std::uint64_t ChildStamp(size_t i, const ColRec& c) const { return i == 0 && firstOnBody ? stamp : c.stamp; }
 };
 
 // Records are handed out of chunks in registration order, so the per-step
@@ -372,7 +390,7 @@ struct PhysicsWorld::Impl {
     if (b.listed) return;
     b.listed = true;
     b.contact = false;
-    b.body->setUserIndex3(b.body->getUserIndex3() | kListedBit);
+    b.Body()->setUserIndex3(b.Body()->getUserIndex3() | kListedBit);
     if (!live.empty() && live.back()->id > b.id) liveUnsorted = true;
     live.push_back(&b);
   }
@@ -419,7 +437,7 @@ struct PhysicsWorld::Impl {
   }
   ~Impl() {
     for (BodyRec* b : bodies)
-      if (b->inWorld) world.removeRigidBody(b->body);
+      if (b->inWorld) world.removeRigidBody(b->Body());
     for (ColRec* c : colliders)
       if (c->object) world.removeCollisionObject(c->object.get());
     for (BodyRec* b : bodies) bodyPool.Give(b);
@@ -627,7 +645,7 @@ struct PhysicsWorld::Impl {
     if (r.owner) {
       flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       obj->setActivationState(DISABLE_DEACTIVATION);
-      obj->setIgnoreCollisionCheck(r.owner->body, true);
+      obj->setIgnoreCollisionCheck(r.owner->Body(), true);
       for (ColRec* f : r.owner->followers) {
         obj->setIgnoreCollisionCheck(f->object.get(), true);
         f->object->setIgnoreCollisionCheck(obj.get(), true);
@@ -635,7 +653,7 @@ struct PhysicsWorld::Impl {
       r.owner->followers.push_back(&r);
       r.owner->Counted();
       r.local = BodyFrame(*r.owner->rb).inverse() * WorldPose(r);
-      obj->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+      obj->setWorldTransform(r.owner->Body()->getWorldTransform() * r.local);
       group = kBodyTrigger;
     } else {
       flags |= btCollisionObject::CF_STATIC_OBJECT;
@@ -670,7 +688,7 @@ struct PhysicsWorld::Impl {
 
   void SetMass(BodyRec& b) {
     Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     b.mass = rb.mass;
     if (b.kinematic) {
       body.setMassProps(0, btVector3(0, 0, 0));
@@ -686,7 +704,7 @@ struct PhysicsWorld::Impl {
 
   void RebuildBody(BodyRec& b) {
     Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     if (b.inWorld) {
       world.removeRigidBody(&body);
       b.inWorld = false;
@@ -774,9 +792,10 @@ struct PhysicsWorld::Impl {
     const size_t n = b.ChildCount();
     for (size_t i = 0; i < n; ++i) {
       const ColRec& c = b.Child(i);
-      if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) || (anyMoved && c.tf->changeStamp() != c.stamp))
+      if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) ||
+          (anyMoved && c.tf->changeStamp() != b.ChildStamp(i, c)))
         return false;
-      if (i == 0 && (b.body->getFriction() != c.col->friction || b.body->getRestitution() != c.col->bounciness))
+      if (i == 0 && (b.Body()->getFriction() != c.col->friction || b.Body()->getRestitution() != c.col->bounciness))
         return false;
     }
     return true;
@@ -786,7 +805,7 @@ struct PhysicsWorld::Impl {
   // worth comparing; otherwise only the fields are.
   void SyncBody(BodyRec& b, bool stepping, bool anyMoved) {
     Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     Transform& t = *b.tf;
     if (rb.isKinematic != b.kinematic || !(rb.centerOfMass == b.com)) b.shapeDirty = true;
     bool moved = anyMoved && t.changeStamp() != b.stamp;
@@ -796,8 +815,8 @@ struct PhysicsWorld::Impl {
       Transform& ct = *c.tf;
       if (!(KeyOf(*c.col) == c.key)) {
         b.shapeDirty = true;
-      } else if (anyMoved && ct.changeStamp() != c.stamp) {
-        c.stamp = ct.changeStamp();
+      } else if (anyMoved && ct.changeStamp() != b.ChildStamp(i, c)) {
+        if (i != 0 || !b.firstOnBody) c.stamp = ct.changeStamp();
         if (!(ct.lossyScale() == c.scale)) {
           b.shapeDirty = true;
         } else if (&ct != &t) {
@@ -864,7 +883,7 @@ struct PhysicsWorld::Impl {
 
   void ApplyPending(BodyRec& b, float dt) {
     Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     b.activeBefore = true;
     if (b.kinematic) {
       rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
@@ -915,7 +934,7 @@ struct PhysicsWorld::Impl {
     }
     if (r.owner) {
       if (moved) r.local = BodyFrame(*r.owner->rb).inverse() * WorldPose(r);
-      obj.setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+      obj.setWorldTransform(r.owner->Body()->getWorldTransform() * r.local);
     } else if (moved) {
       obj.setWorldTransform(WorldPose(r));
       world.updateSingleAabb(&obj);
@@ -959,7 +978,7 @@ struct PhysicsWorld::Impl {
   // are; nothing to do when nothing moved.
   void RefreshAabbs() {
     for (BodyRec* b : staleAabbs)
-      if (b->inWorld) world.updateSingleAabb(b->body);
+      if (b->inWorld) world.updateSingleAabb(b->Body());
     staleAabbs.clear();
   }
 
@@ -986,7 +1005,7 @@ struct PhysicsWorld::Impl {
   }
 
   void CorrectFreeFlight(BodyRec& b, float dt) {
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     if (b.contact || b.kinematic || !body.isActive() || b.moved) return;
     btTransform frame = body.getWorldTransform();
     frame.getOrigin() -= (body.getLinearVelocity() - b.startVel) * (0.5f * dt);
@@ -1005,14 +1024,14 @@ struct PhysicsWorld::Impl {
       if (anyAwake) CorrectFreeFlight(b, dt);
       b.contact = false;
       WriteBack(b);
-      if (b.kinematic || b.body->isActive()) live[kept++] = &b;
+      if (b.kinematic || b.Body()->isActive()) live[kept++] = &b;
       else Drop(b, dt);
     }
     live.resize(kept);
   }
 
   void WriteBack(BodyRec& b) {
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     const bool active = body.isActive();
     if (b.activeBefore || active || b.changed == step) body.setUserIndex2(StepTag(step));
     if (!b.moved && (b.kinematic || !active)) return;
@@ -1026,7 +1045,8 @@ struct PhysicsWorld::Impl {
     pos -= rb.CentreOffset(rot);
     t.SetPositionAndRotation(pos, rot);
     b.stamp = t.changeStamp();
-    for (size_t i = 0, n = b.ChildCount(); i < n; ++i) {
+    // (A first child on the body's transform goes by the body's stamp.)
+    for (size_t i = b.firstOnBody ? 1 : 0, n = b.ChildCount(); i < n; ++i) {
       ColRec& c = b.Child(i);
       c.stamp = c.tf->changeStamp();
     }
@@ -1041,7 +1061,7 @@ struct PhysicsWorld::Impl {
   // ApplyPending would find for it noted now: nothing changes a sleeper
   // without listing it again.
   void Drop(BodyRec& b, float dt) {
-    btRigidBody& body = *b.body;
+    btRigidBody& body = *b.Body();
     const btVector3 v = body.getLinearVelocity();
     b.startVel = v;
     b.preVel = v + body.getGravity() * body.getLinearFactor() * dt;
@@ -1274,7 +1294,7 @@ struct PhysicsWorld::Impl {
     Vector3 up = wt.up();
     Vector3 top = wt.TransformPoint(w.center);
     float reach = std::max(0.0f, w.suspensionDistance) + std::max(0.01f, w.radius);
-    RayCollector ray(Physics::AllLayers, false, b ? b->body : nullptr);
+    RayCollector ray(Physics::AllLayers, false, b ? b->Body() : nullptr);
     btVector3 from = ToBt(top), to = ToBt(top - up * reach);
     NearestRay(from, to, ray);
     float inertia = std::max(0.05f, 0.5f * w.mass * w.radius * w.radius);
@@ -1320,7 +1340,7 @@ struct PhysicsWorld::Impl {
         Vector3 force = up * load + fwd * longForce + side * latForce;
         b->rb->AddForceAtPosition(force, hit.point);
         if (hit.rigidbody && hit.rigidbody != b->rb) hit.rigidbody->AddForceAtPosition(-force, hit.point);
-        if (std::fabs(w.motorTorque) > 0) b->body->activate(true);
+        if (std::fabs(w.motorTorque) > 0) b->Body()->activate(true);
       }
     }
     w.rpm_ = omega * 60.0f / (2.0f * Mathf::PI);
@@ -1567,7 +1587,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   // The step boxes every body it simulates; only the ones it leaves alone
   // wait for the next query.
   m.staleAabbs.erase(std::remove_if(m.staleAabbs.begin(), m.staleAabbs.end(),
-                                    [](BodyRec* b) { return b->body->isActive(); }),
+                                    [](BodyRec* b) { return b->Body()->isActive(); }),
                      m.staleAabbs.end());
   m.world.stepSimulation(dt, 0);
   ++steps_;
@@ -1631,13 +1651,13 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   info.m_linearSleepingThreshold = 0.1f;
   info.m_angularSleepingThreshold = 0.1f;
   rec->MakeBody(info);
-  rec->body->setUserPointer(rec);
-  rec->body->setUserIndex(kTagBody);
-  rec->body->setUserIndex2(0);
-  rec->body->setUserIndex3(0);
-  rec->body->setFlags(rec->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  rec->body->setLinearVelocity(ToBt(rb.velocity_));
-  rec->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  rec->Body()->setUserPointer(rec);
+  rec->Body()->setUserIndex(kTagBody);
+  rec->Body()->setUserIndex2(0);
+  rec->Body()->setUserIndex3(0);
+  rec->Body()->setFlags(rec->Body()->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rec->Body()->setLinearVelocity(ToBt(rb.velocity_));
+  rec->Body()->setAngularVelocity(ToBt(rb.angularVelocity_));
   rb.proxy_ = rec;
   impl_->bodies.push_back(rec);
   impl_->structureDirty = true;
@@ -1647,7 +1667,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   BodyRec* b = Impl::RecOf(rb);
   if (!b) return;
   Impl& m = *impl_;
-  if (b->inWorld) m.world.removeRigidBody(b->body);
+  if (b->inWorld) m.world.removeRigidBody(b->Body());
   b->inWorld = false;
   for (auto& c : m.colliders) {
     if (c->owner != b) continue;
@@ -1768,7 +1788,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 bool PhysicsWorld::BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot, Vector3* vel, Vector3* angVel) const {
   BodyRec* b = Impl::RecOf(rb);
   if (!b) return false;
-  const btRigidBody& body = *b->body;
+  const btRigidBody& body = *b->Body();
   const btTransform& frame = body.getWorldTransform();
   // The rotation is worked out of the body's matrix only when it is asked
   // for or needed to place an off-centre centre of mass.
@@ -1788,7 +1808,7 @@ bool PhysicsWorld::BodyState(const Rigidbody& rb, Vector3* pos, Quaternion* rot,
 void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3* vel, const Vector3* angVel) {
   BodyRec* b = Impl::RecOf(rb);
   if (!b || b->kinematic) return;
-  btRigidBody& body = *b->body;
+  btRigidBody& body = *b->Body();
   if (vel) body.setLinearVelocity(ToBt(*vel) * body.getLinearFactor());
   if (angVel) body.setAngularVelocity(ToBt(*angVel) * body.getAngularFactor());
   body.activate(true);
@@ -1804,23 +1824,23 @@ void PhysicsWorld::WakeBody(Rigidbody& rb, bool awake) {
   if (!b || b->kinematic) return;
   impl_->List(*b);
   if (awake) {
-    b->body->activate(true);
+    b->Body()->activate(true);
   } else {
-    b->body->setLinearVelocity(btVector3(0, 0, 0));
-    b->body->setAngularVelocity(btVector3(0, 0, 0));
-    b->body->setActivationState(ISLAND_SLEEPING);
+    b->Body()->setLinearVelocity(btVector3(0, 0, 0));
+    b->Body()->setAngularVelocity(btVector3(0, 0, 0));
+    b->Body()->setActivationState(ISLAND_SLEEPING);
   }
 }
 
 bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
   BodyRec* b = Impl::RecOf(rb);
-  return b && !b->kinematic && b->body->getActivationState() == ISLAND_SLEEPING;
+  return b && !b->kinematic && b->Body()->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::ApplyImpulse(Rigidbody& rb, const Vector3& impulse, const Vector3& angularImpulse) {
   BodyRec* b = Impl::RecOf(rb);
   if (!b || b->kinematic) return;
-  btRigidBody& body = *b->body;
+  btRigidBody& body = *b->Body();
   body.activate(true);
   impl_->List(*b);
   body.setLinearVelocity(body.getLinearVelocity() + ToBt(impulse) * body.getLinearFactor() * body.getInvMass());
@@ -1831,7 +1851,7 @@ void PhysicsWorld::ApplyImpulse(Rigidbody& rb, const Vector3& impulse, const Vec
 Vector3 PhysicsWorld::InverseInertiaTimes(const Rigidbody& rb, const Vector3& v) const {
   BodyRec* b = Impl::RecOf(rb);
   if (!b) return v / std::max(rb.mass, 1e-4f);
-  return FromBt(b->body->getInvInertiaTensorWorld() * ToBt(v));
+  return FromBt(b->Body()->getInvInertiaTensorWorld() * ToBt(v));
 }
 
 }  // namespace eng
