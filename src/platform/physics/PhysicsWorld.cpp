@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #pragma GCC diagnostic push
@@ -1349,10 +1350,12 @@ struct PhysicsWorld::Impl {
 
   // ---- contacts
 
+  // A touch's distance when it is its whole manifold's (read from there).
+  static constexpr float kWholeManifold = std::numeric_limits<float>::quiet_NaN();
   struct Touch {
     ColRec* a;
     ColRec* b;
-    float minDist = 1e30f;
+    float minDist = 1e30f;  // or kWholeManifold
     const btPersistentManifold* manifold = nullptr;  // where the pair's points are
     const btCollisionObject* oa = nullptr;  // the objects a and b are on
     const btCollisionObject* ob = nullptr;
@@ -1438,10 +1441,10 @@ struct PhysicsWorld::Impl {
       const btCollisionObject* o1 = m->getBody1();
       if (Dormant(o0) && Dormant(o1)) continue;
       if (!IsCompound(o0) && !IsCompound(o1)) {
-        // One collider on each side: the whole manifold is one pair.
-        float d = 1e30f;
-        for (int j = 0; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
-        AddTouch(Lookup(o0, -1), Lookup(o1, -1), d, m, now.size());
+        // One collider on each side: the whole manifold is one pair. Its
+        // nearest point matters only to a pair not seen before, so its
+        // points (a cache line each) are read only then.
+        AddTouch(Lookup(o0, -1), Lookup(o1, -1), kWholeManifold, m, now.size());
         continue;
       }
       const size_t from = now.size();
@@ -1462,7 +1465,13 @@ struct PhysicsWorld::Impl {
         continue;
       }
       bool trig = t.a->trigger || t.b->trigger;
-      if (t.minDist > (trig ? 0.0f : 0.01f)) continue;
+      float minDist = t.minDist;
+      if (std::isnan(minDist)) {
+        minDist = 1e30f;
+        for (int j = 0; j < t.manifold->getNumContacts(); ++j)
+          minDist = std::min(minDist, t.manifold->getContactPoint(j).getDistance());
+      }
+      if (minDist > (trig ? 0.0f : 0.01f)) continue;
       pairIndex.Insert(key, static_cast<std::uint32_t>(pairs.size()));
       pairs.push_back({key, t.a, t.b, trig, step, t.oa, t.ob});
       Event e{trig ? Event::TriggerEnter : Event::CollisionEnter, t.a->col, t.b->col, t.a->id, t.b->id, {}, {}, {}};

@@ -540,6 +540,34 @@ TEST_F(PhysicsTest, ResizedColliderIsSeenByQueriesAfterTheNextStep) {
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
 }
 
+// A body written back by every step, then scaled by code: the next step
+// rebuilds its shape, whether the collider is on the body's own object or on
+// a child of it.
+TEST_F(PhysicsTest, ScaledBodyIsSeenByQueriesAfterTheNextStep) {
+  for (const bool onChild : {false, true}) {
+    SCOPED_TRACE(onChild ? "collider on a child" : "collider on the body");
+    Engine e;
+    GameObject& body = e.CreateObject("Body");
+    body.transform().SetPosition({0, 0, 5});
+    GameObject* holder = &body;
+    if (onChild) {
+      holder = &e.CreateObject("Part");
+      holder->transform().SetParent(&body.transform(), false);
+    }
+    holder->AddComponent<BoxCollider>().size = {4, 4, 1};
+    auto& rb = Body(body, 1, false);
+    rb.SetVelocity({0, 0.5f, 0});  // drifts, so every step writes it back
+    Steps(e, 3);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, body.transform().position().y, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    holder->transform().SetLocalScale({1, 1, 3});
+    Steps(e, 1);
+    ASSERT_TRUE(Physics::Raycast({0, body.transform().position().y, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsTest, FallingBodyKeepsTransformAndCentreOfMassTogether) {
   for (Vector3 com : {Vector3(), Vector3(0, -0.3f, 0.2f)}) {
     Engine e;
