@@ -3,6 +3,7 @@
 // file at the path or at its backup at every instant, even across a crash.
 #include "platform/store/Store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -154,24 +155,27 @@ void SetAside(const std::string& file, const std::string& why, bool device) {
 }
 
 // Leftovers of a process killed mid-save; a live pid may still be saving.
+// The folder may be a shared one holding thousands of unrelated files, so
+// its entries are only compared by name, never turned into paths.
 void RemoveStaleTemps(const std::string& path) {
   const std::string prefix = fs::path(path).filename().string() + ".tmp-";
-  std::error_code ec;
-  fs::directory_iterator it(DirOf(path), ec);
-  if (ec) return;
-  for (const fs::directory_entry& entry : it) {
-    const std::string name = entry.path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    size_t end = prefix.size();
-    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
-    if (end == prefix.size() || end - prefix.size() > 9) continue;
-    if (end < name.size() && name[end] != '-') continue;
-    pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix.size(), end - prefix.size())));
+  const std::string dir = DirOf(path);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* entry = readdir(d)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = name + prefix.size();
+    const char* end = digits;
+    while (*end >= '0' && *end <= '9') ++end;
+    if (end == digits || end - digits > 9) continue;
+    if (*end != '\0' && *end != '-') continue;
+    pid_t pid = static_cast<pid_t>(std::strtol(digits, nullptr, 10));
     if (pid == getpid()) continue;
     if (kill(pid, 0) == 0 || errno != ESRCH) continue;
-    std::error_code rmEc;
-    fs::remove(entry.path(), rmEc);
+    unlinkat(dirfd(d), name, 0);
   }
+  closedir(d);
 }
 
 bool WriteAll(int fd, const std::string& data) {
