@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
+  std::vector<signed char> loneImage;  // meshes in pieces only: see LoneImages
   std::uint64_t lastUsed = 0;
 };
 
@@ -121,7 +123,7 @@ layout(location = 10) in vec3 iNormal2;
 layout(location = 11) in vec3 iScale;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
-#if TEXMODE == 2
+#if TEXMODE >= 2
 uniform sampler2D uMacro;
 #endif
 out vec3 vWorld;
@@ -135,7 +137,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
   vColor = aColor;
-#if TEXMODE == 2
+#if TEXMODE >= 2
   // Terrain: a slow swell of light and dark over tens of metres, so the
   // repeats of its images do not show from afar; per vertex, as it is slow.
   vColor.rgb *= 0.82 + 0.36 * textureLod(uMacro, aPos.xz * iScale.xz * 0.011, 0.0).a;
@@ -237,6 +239,10 @@ void main() {
   // Terrain: the two images blended as its vertices ask.
   vec2 tc = planar() * uTexScale;
   base = vec4(uColor.rgb * vColor.rgb * mix(texture(uTex2, tc).rgb, texture(uTex, tc).rgb, vColor.a), uColor.a);
+#elif TEXMODE == 3
+  // Terrain where one of its images shows alone (on unit 1): the same as the
+  // blend above at that end, for one image read instead of two.
+  base = vec4(uColor.rgb * vColor.rgb * texture(uTex, planar() * uTexScale).rgb, uColor.a);
 #elif PATTERN != 0
   vec3 q = vPat * uPatternScale;
 #if PATTERN == 1
@@ -280,7 +286,7 @@ void main() {
 // The features that select a variant of the lit shader.
 struct LitKey {
   int pattern = 0;  // Material::Pattern
-  int texMode = 0;  // 0 none, 1 one image, 2 two blended
+  int texMode = 0;  // 0 none, 1 one image, 2 two blended (terrain), 3 terrain of one image
   bool specular = false, shadows = false, fog = false;
   int Packed() const {
     return pattern | texMode << 3 | (specular ? 1 << 5 : 0) | (shadows ? 1 << 6 : 0) | (fog ? 1 << 7 : 0);
@@ -508,7 +514,11 @@ void EnsureDevice() {
   TextureSynth::MakeAll();
   for (const std::string& name : TextureSynth::Names()) TextureFor(name);
   for (const MaterialPtr& m : SharedMaterials())
-    for (bool shadows : {true, false}) LitProgram(KeyFor(*m, shadows, true));
+    for (bool shadows : {true, false}) {
+      LitKey k = KeyFor(*m, shadows, true);
+      LitProgram(k);
+      if (k.texMode == 2) k.texMode = 3, LitProgram(k);
+    }
   glUseProgram(0);
   d.ready = true;
 }
@@ -562,6 +572,25 @@ Program& LitProgram(const LitKey& k) {
   return p;
 }
 
+// Per submesh of a mesh in pieces: 1 where every vertex shows a terrain's
+// first image alone (colour alpha 1), 2 where all show its second alone
+// (alpha 0), 0 where they blend.
+std::vector<signed char> LoneImages(const Mesh& mesh) {
+  std::vector<signed char> out;
+  const size_t n = mesh.colors.size();
+  for (const auto& sm : mesh.submeshes) {
+    bool first = n == mesh.positions.size(), second = first;
+    for (size_t t = 0; t < sm.size() && (first || second); ++t) {
+      if (sm[t] >= n) continue;
+      const float a = mesh.colors[sm[t]].a;
+      first = first && a == 1.0f;
+      second = second && a == 0.0f;
+    }
+    out.push_back(first ? 1 : second ? 2 : 0);
+  }
+  return out;
+}
+
 GpuMesh* Upload(const Mesh& mesh) {
   Device& d = D();
   GpuMesh& g = d.meshes[&mesh];
@@ -588,6 +617,7 @@ GpuMesh* Upload(const Mesh& mesh) {
     g.submeshes.emplace_back(idx.size() * sizeof(uint32_t), static_cast<GLsizei>(clean.size()));
     idx.insert(idx.end(), clean.begin(), clean.end());
   }
+  if (mesh.submeshBounds.size() == mesh.submeshes.size()) g.loneImage = LoneImages(mesh);
   StaticBuffers(g.vao, g.vbo, g.ebo, v, idx, {3, 3, 2, 4});  // position, normal, uv, colour
   // Per-instance attributes follow; their pointers are set per draw.
   glBindVertexArray(g.vao);
@@ -620,9 +650,16 @@ struct Frustum {
   }
   bool Sees(const Vector3& c, float r) const {
     for (const auto& q : p)
-      if (q.x * c.x + q.y * c.y + q.z * c.z + q.w < -r) return false;
+      if (Distance(q, c) < -r) return false;
     return true;
   }
+  // Whether any of a sphere of radius r swept from a to b is inside.
+  bool SeesColumn(const Vector3& a, const Vector3& b, float r) const {
+    for (const auto& q : p)
+      if (std::max(Distance(q, a), Distance(q, b)) < -r) return false;
+    return true;
+  }
+  static float Distance(const Vector4& q, const Vector3& c) { return q.x * c.x + q.y * c.y + q.z * c.z + q.w; }
 };
 
 struct DrawItem {
@@ -636,11 +673,59 @@ struct DrawItem {
   int program;  // key.Packed()
   int materialRank, meshRank;
   size_t instance = 0;  // index of its data in the frame's instance buffer
+  // Its bounding sphere in the light's space (z along the light's travel),
+  // for matching casters with receivers.
+  Vector3 lightPos;
+  Vector3 center;   // in the world
+  float radius = 0;
+  float bottom = 0;  // lowest point of its box in the world
+  bool needed = false;
+  int image = 0;  // a terrain piece of one image (texMode 3): 1 its first, 2 its second
 };
+
+// Which casters can shade what is seen, and which seen receivers can be
+// shaded. Seen along the light, a caster shades only what its disc overlaps
+// beyond its near side, and its shadow runs down the light only to the
+// lowest such receiver: a caster whose column of shadow is out of view, or
+// that overlaps no receiver in view, stays out of the map, and a receiver
+// that no remaining caster overlaps takes the variant without the look-up
+// (the map would answer full light for every pixel of it).
+void MatchShadows(std::vector<DrawItem>& casters, std::initializer_list<std::vector<DrawItem>*> receiverLists,
+                  const Frustum& view, const Vector3& lightDir) {
+  // Two texels of the map's filtering beyond the receivers' offset.
+  constexpr float kMargin = kReceiverMargin + 4.0f * kShadowRadius / kShadowSize;
+  auto overlaps = [](const DrawItem& r, const DrawItem& c) {
+    const float dx = r.lightPos.x - c.lightPos.x, dy = r.lightPos.y - c.lightPos.y;
+    const float reach = r.radius + c.radius + kMargin;
+    return dx * dx + dy * dy < reach * reach && r.lightPos.z + r.radius > c.lightPos.z - c.radius;
+  };
+  for (DrawItem& c : casters) {
+    float floor = std::numeric_limits<float>::infinity();
+    for (const std::vector<DrawItem>* list : receiverLists)
+      for (const DrawItem& r : *list)
+        if (r.key.shadows && overlaps(r, c)) floor = std::min(floor, r.bottom);
+    c.needed = floor < std::numeric_limits<float>::infinity();
+    if (c.needed && lightDir.y < -0.05f) {
+      const float run = std::max(0.0f, c.center.y + c.radius - floor) / -lightDir.y;
+      c.needed = view.SeesColumn(c.center, c.center + lightDir * run, c.radius + kMargin);
+    }
+  }
+  for (std::vector<DrawItem>* list : receiverLists)
+    for (DrawItem& r : *list) {
+      if (!r.key.shadows ||
+          std::any_of(casters.begin(), casters.end(), [&](const DrawItem& c) { return c.needed && overlaps(r, c); }))
+        continue;
+      r.key.shadows = false;
+      r.program = r.key.Packed();
+    }
+  casters.erase(std::remove_if(casters.begin(), casters.end(), [](const DrawItem& c) { return !c.needed; }),
+                casters.end());
+}
 
 // Whether two neighbours in a sorted list draw as one instanced call.
 bool SameDraw(const DrawItem& a, const DrawItem& b, bool byMaterial) {
-  return a.mesh == b.mesh && a.submesh == b.submesh && (!byMaterial || (a.material == b.material && a.program == b.program));
+  return a.mesh == b.mesh && a.submesh == b.submesh &&
+         (!byMaterial || (a.material == b.material && a.program == b.program && a.image == b.image));
 }
 
 // Opaque draws grouped by shader variant, material and mesh, so state changes
@@ -650,6 +735,7 @@ bool SameDraw(const DrawItem& a, const DrawItem& b, bool byMaterial) {
 bool OpaqueOrder(const DrawItem& a, const DrawItem& b) {
   if (a.program != b.program) return a.program < b.program;
   if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+  if (a.image != b.image) return a.image < b.image;
   if (a.meshRank != b.meshRank) return a.meshRank < b.meshRank;
   return a.distance < b.distance;
 }
@@ -820,9 +906,9 @@ void Renderer::Render() {
     }
     const bool shadows = light && light->shadows;
     Matrix4x4 lightVP;
+    const Matrix4x4 lview = Matrix4x4::TRS(Vector3::zero(), lightRot, Vector3::one()).inverse();
     {
       const Vector3 center = camPos + camFwd * (kShadowRadius * 0.6f);
-      const Matrix4x4 lview = Matrix4x4::TRS(Vector3::zero(), lightRot, Vector3::one()).inverse();
       Vector3 lc = lview.MultiplyPoint3x4(center);
       const float texel = 2.0f * kShadowRadius / kShadowSize;
       lc.x = std::floor(lc.x / texel) * texel;
@@ -855,28 +941,48 @@ void Renderer::Render() {
       const float dist = (center - camPos).magnitude();
       // Large meshes (terrains) carry bounds per submesh, culled one by one.
       const bool ownBounds = mesh.submeshBounds.size() == static_cast<size_t>(mesh.subMeshCount());
+      // Terrain blocks where one image shows alone skip the other's reads.
+      const std::vector<signed char>* lone = nullptr;
+      if (visible && ownBounds) {
+        const GpuMesh* g = Upload(mesh);
+        if (g->loneImage.size() == mesh.submeshes.size()) lone = &g->loneImage;
+      }
       for (int i = 0; i < mesh.subMeshCount(); ++i) {
         const size_t mi = std::min(static_cast<size_t>(i), mr->sharedMaterials.size() - 1);
         const Material* mat = mr->sharedMaterials[mi].get();
         if (!mat) continue;
         bool see = visible, cast = casts, lit = receives;
-        float d = dist;
+        float d = dist, r = radius;
+        Vector3 c = center, ext = mesh.bounds.extents();
         if (ownBounds) {
           const Bounds& b = mesh.submeshBounds[static_cast<size_t>(i)];
-          const Vector3 c = model.MultiplyPoint3x4(b.center());
-          const float rad = b.extents().magnitude() * maxScale;
-          see = visible && frustum.Sees(c, rad);
-          const bool inside = lightFrustum.Sees(c, rad + kReceiverMargin);
+          ext = b.extents();
+          c = model.MultiplyPoint3x4(b.center());
+          r = b.extents().magnitude() * maxScale;
+          see = visible && frustum.Sees(c, r);
+          const bool inside = lightFrustum.Sees(c, r + kReceiverMargin);
           cast = casts && inside;
           lit = receives && inside;
           d = (c - camPos).magnitude();
         }
-        const LitKey key = KeyFor(*mat, lit, s.fog);
+        LitKey key = KeyFor(*mat, lit, s.fog);
+        int image = 0;
+        if (key.texMode == 2 && lone && (*lone)[static_cast<size_t>(i)]) {
+          key.texMode = 3;
+          image = (*lone)[static_cast<size_t>(i)];
+        }
         DrawItem item{&mesh, model, scale, mat, i, d, key, key.Packed(), im.ranks.Of(mat), im.ranks.Of(&mesh)};
+        item.image = image;
+        item.lightPos = lview.MultiplyPoint3x4(c);
+        item.center = c;
+        item.radius = r;
+        item.bottom = c.y - (std::fabs(model.at(1, 0)) * ext.x + std::fabs(model.at(1, 1)) * ext.y +
+                             std::fabs(model.at(1, 2)) * ext.z);
         if (see) (mat->transparent ? im.transparent : im.opaque).push_back(item);
         if (cast && !mat->transparent) im.casters.push_back(item);
       }
     }
+    if (shadows) MatchShadows(im.casters, {&im.opaque, &im.transparent}, frustum, lightDir);
     std::sort(im.opaque.begin(), im.opaque.end(), OpaqueOrder);
     std::sort(im.casters.begin(), im.casters.end(), [](const DrawItem& a, const DrawItem& b) {
       return a.meshRank != b.meshRank ? a.meshRank < b.meshRank : a.submesh < b.submesh;
@@ -976,7 +1082,7 @@ void Renderer::Render() {
       // What is bound now, as far as this list knows: a change of program
       // forgets the uniforms; texture units 1 and 2 belong to materials here.
       const Material* lastMat = nullptr;
-      int lastKey = -1;
+      int lastKey = -1, lastImage = -1;
       Program* p = nullptr;
       GLuint unitTex[3] = {~0u, ~0u, ~0u};
       auto bindTex = [&](int unit, GLuint tex) {
@@ -994,18 +1100,21 @@ void Renderer::Render() {
           lastKey = it.program;
           lastMat = nullptr;
         }
-        if (it.material != lastMat) {
+        if (it.material != lastMat || it.image != lastImage) {
           glUniform4f(p->U(uColor), m.color.r, m.color.g, m.color.b, m.color.a);
           glUniform4f(p->U(uColor2), m.color2.r, m.color2.g, m.color2.b, m.color2.a);
           glUniform1f(p->U(uPatternScale), m.patternScale);
           glUniform1f(p->U(uEmission), m.emission);
           glUniform1f(p->U(uSpecular), m.specular);
           glUniform1f(p->U(uTexScale), 1.0f / m.textureScale);
-          if (key.texMode) {
+          if (key.texMode == 3) {
+            bindTex(1, TextureFor(it.image == 2 ? m.texture2 : m.texture));
+          } else if (key.texMode) {
             bindTex(1, TextureFor(m.texture.empty() ? "water" : m.texture));
             if (key.texMode == 2) bindTex(2, TextureFor(m.texture2));
           }
           lastMat = it.material;
+          lastImage = it.image;
         }
       });
     };
