@@ -92,11 +92,11 @@ class RenderPixels : public ::testing::Test {
 
   // The ground under the roof clearly darker than in the sun beside it (same
   // checker cell parity at both spots, so only the shadow differs).
-  bool RoofShadowShows() const {
+  bool RoofShadowShows(Vector3 sunlit = {6.5f, 0, 0.5f}) const {
     auto luma = [](Rgb p) { return p.r + p.g + p.b; };
     const float H = static_cast<float>(Screen::height()), Wd = static_cast<float>(Screen::width());
     const Vector3 shadowed = camera->WorldToScreenPoint({0.5f, 0, 0.5f});
-    const Vector3 lit = camera->WorldToScreenPoint({6.5f, 0, 0.5f});
+    const Vector3 lit = camera->WorldToScreenPoint(sunlit);
     const Rgb inShadow = At(shadowed.x / Wd, 1 - shadowed.y / H), inSun = At(lit.x / Wd, 1 - lit.y / H);
     return luma(inShadow) * 10 < luma(inSun) * 7;
   }
@@ -257,6 +257,60 @@ TEST_F(RenderPixels, SunCastsShadowsAndFogHidesTheDistance) {
   EXPECT_TRUE(IsRed(nearPx));
   EXPECT_GT(farPx.g, 150);
   EXPECT_GT(farPx.b, 150);
+}
+
+// Casters are matched with what is seen: a roof out of view still shades the
+// ground in view, and a box whose shadow falls out of view is left out of
+// the shadow map.
+TEST_F(RenderPixels, ShadowsOfCastersOutOfViewShowOnlyWhereSeen) {
+  RoofOverCheckeredGround();
+  camera->transform().SetPosition({0, 2, -6});
+  camera->transform().SetEulerAngles({20, 0, 0});
+  Frame();
+  ASSERT_GT(camera->WorldToScreenPoint({0, 2.85f, -2}).y, static_cast<float>(Screen::height()))
+      << "the roof is above the view";
+  EXPECT_TRUE(RoofShadowShows({-5.5f, 0, 0.5f}));
+  const int casting = Renderer::stats().shadowTriangles;
+  EXPECT_GT(casting, 0);
+  MakeBox("Aside", {-30, 1, 0}, Color::red());
+  Frame();
+  EXPECT_EQ(Renderer::stats().shadowTriangles, casting) << "its shadow falls where nothing is seen";
+}
+
+// A terrain block where one of its two images shows alone reads that image
+// only; it must look as the blend does at that end. The blended sample sits
+// in the far corner of the one block, out of view.
+TEST_F(RenderPixels, TerrainWhereOneImageShowsAloneLooksAsTheBlendThere) {
+  camera->transform().SetPosition({0, 5, -1});
+  camera->transform().SetEulerAngles({60, 0, 0});
+  GameObject& ground = engine.CreateObject("Terrain");
+  ground.transform().SetPosition({-20, 0, 0});
+  MeshRenderer& r = ground.AddComponent<MeshRenderer>();
+  std::string err;
+  r.sharedMaterials = {LoadMaterialJson(R"({"color":[1,1,1,1],"texture":"grass","texture2":"sand"})", err)};
+  ASSERT_TRUE(r.sharedMaterial()) << err;
+  constexpr int kSide = 9;  // one block of cells
+  const std::vector<float> heights(kSide * kSide, 0.0f);
+  MeshFilter& filter = ground.AddComponent<MeshFilter>();
+  auto draw = [&](float blend, bool farCornerBlends) {
+    std::vector<float> b(kSide * kSide, blend);
+    if (farCornerBlends) b.back() = 0.5f;
+    filter.sharedMesh = MeshPrimitives::Terrain(40, 40, kSide, kSide, heights, b);
+    Frame();
+    return pixels;
+  };
+  auto largestDifference = [&](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+  };
+  std::vector<unsigned char> first;
+  for (float blend : {0.0f, 1.0f}) {
+    const std::vector<unsigned char> lone = draw(blend, false), mixed = draw(blend, true);
+    EXPECT_LE(largestDifference(lone, mixed), 2) << "blend " << blend;
+    if (blend == 0) first = lone;
+    else EXPECT_GT(largestDifference(first, lone), 40) << "the two images differ";
+  }
 }
 
 // A phone can take the GL context away with everything in it; the next frame
