@@ -33,7 +33,9 @@ struct PlainTicker : PlainBase {
   long ticks = 0;
 };
 
-[[gnu::noinline]] void PlainFrames(std::vector<std::unique_ptr<PlainBase>>& list, int frames) {
+// Starts on a cache line like the engine's per-class loops, so neither
+// side's speed hangs on where a build happens to place its loop.
+[[gnu::noinline, gnu::aligned(64)]] void PlainFrames(std::vector<std::unique_ptr<PlainBase>>& list, int frames) {
   for (int f = 0; f < frames; ++f) {
     for (auto& o : list) o->Update();
     benchmark::ClobberMemory();

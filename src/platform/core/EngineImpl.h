@@ -198,8 +198,11 @@ void ReflectComponentBase(ClassInfo& info);
 
 namespace detail {
 enum class Hook { Update, FixedUpdate, LateUpdate };
+// Each class's loop starts near the top of a cache line: a short loop whose
+// last bytes end a line runs up to half again slower on some cores, which
+// made one build's dispatch slower than another's for the same code.
 template <class T, Hook H>
-void RunHook(Component* const* items, std::size_t n, const bool& dirty, const char* call) {
+[[gnu::aligned(64)]] void RunHook(Component* const* items, std::size_t n, const bool& dirty, const char* call) {
   // One guarded region for the whole stretch: a call that throws is
   // reported and the loop resumes with the next component, as if each
   // call had its own guard, without a handler set up per call.
