@@ -679,7 +679,7 @@ struct DrawItem {
   Vector3 center;   // in the world
   float radius = 0;
   float bottom = 0;  // lowest point of its box in the world
-  bool needed = false;
+  bool needed = false;  // a caster that shades something seen, a receiver that a kept caster shades
   int image = 0;  // a terrain piece of one image (texMode 3): 1 its first, 2 its second
 };
 
@@ -690,31 +690,85 @@ struct DrawItem {
 // that overlaps no receiver in view, stays out of the map, and a receiver
 // that no remaining caster overlaps takes the variant without the look-up
 // (the map would answer full light for every pixel of it).
+// The pairs are found through a grid over the light's view, so thousands
+// of pieces cost about what their real overlaps do. Its lists are reused
+// from frame to frame.
+struct ShadowPairs {
+  static constexpr int kCells = 32;  // per side
+  std::vector<std::vector<int>> cells = std::vector<std::vector<int>>(kCells * kCells);  // casters by cell
+  std::vector<int> seen;                         // per caster: the last receiver that met it
+  std::vector<std::pair<DrawItem*, int>> pairs;  // receiver, caster
+  std::vector<float> floors;                     // per caster
+};
+
 void MatchShadows(std::vector<DrawItem>& casters, std::initializer_list<std::vector<DrawItem>*> receiverLists,
-                  const Frustum& view, const Vector3& lightDir) {
+                  const Frustum& view, const Vector3& lightDir, ShadowPairs& sp) {
   // Two texels of the map's filtering beyond the receivers' offset.
   constexpr float kMargin = kReceiverMargin + 4.0f * kShadowRadius / kShadowSize;
+  constexpr int kCells = ShadowPairs::kCells;
   auto overlaps = [](const DrawItem& r, const DrawItem& c) {
     const float dx = r.lightPos.x - c.lightPos.x, dy = r.lightPos.y - c.lightPos.y;
     const float reach = r.radius + c.radius + kMargin;
     return dx * dx + dy * dy < reach * reach && r.lightPos.z + r.radius > c.lightPos.z - c.radius;
   };
-  for (DrawItem& c : casters) {
-    float floor = std::numeric_limits<float>::infinity();
-    for (const std::vector<DrawItem>* list : receiverLists)
-      for (const DrawItem& r : *list)
-        if (r.key.shadows && overlaps(r, c)) floor = std::min(floor, r.bottom);
+  sp.pairs.clear();
+  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const DrawItem& c : casters) {
+    x0 = std::min(x0, c.lightPos.x - c.radius);
+    y0 = std::min(y0, c.lightPos.y - c.radius);
+    x1 = std::max(x1, c.lightPos.x + c.radius);
+    y1 = std::max(y1, c.lightPos.y + c.radius);
+  }
+  const float cell = std::max({(x1 - x0) / kCells, (y1 - y0) / kCells, 0.25f});
+  // The cells a disc of radius r around p covers (clamped to the grid).
+  auto cellsOf = [&](const Vector3& p, float r, int out[4]) {
+    auto at = [&](float v, float lo) {
+      return std::clamp(static_cast<int>(std::floor((v - lo) / cell)), 0, kCells - 1);
+    };
+    out[0] = at(p.x - r, x0), out[1] = at(p.x + r, x0), out[2] = at(p.y - r, y0), out[3] = at(p.y + r, y0);
+  };
+  for (auto& list : sp.cells) list.clear();
+  for (size_t ci = 0; ci < casters.size(); ++ci) {
+    int b[4];
+    cellsOf(casters[ci].lightPos, casters[ci].radius, b);
+    for (int y = b[2]; y <= b[3]; ++y)
+      for (int x = b[0]; x <= b[1]; ++x) sp.cells[static_cast<size_t>(y * kCells + x)].push_back(static_cast<int>(ci));
+  }
+  sp.seen.assign(casters.size(), -1);
+  int serial = 0;
+  for (std::vector<DrawItem>* list : receiverLists)
+    for (DrawItem& r : *list) {
+      if (!r.key.shadows || casters.empty()) continue;
+      ++serial;
+      int b[4];
+      cellsOf(r.lightPos, r.radius + kMargin, b);
+      for (int y = b[2]; y <= b[3]; ++y)
+        for (int x = b[0]; x <= b[1]; ++x)
+          for (int ci : sp.cells[static_cast<size_t>(y * kCells + x)]) {
+            if (sp.seen[static_cast<size_t>(ci)] == serial) continue;
+            sp.seen[static_cast<size_t>(ci)] = serial;
+            if (overlaps(r, casters[static_cast<size_t>(ci)])) sp.pairs.emplace_back(&r, ci);
+          }
+    }
+  // Each caster's shadow runs down to the lowest receiver it overlaps.
+  sp.floors.assign(casters.size(), std::numeric_limits<float>::infinity());
+  for (const auto& [r, ci] : sp.pairs)
+    sp.floors[static_cast<size_t>(ci)] = std::min(sp.floors[static_cast<size_t>(ci)], r->bottom);
+  for (size_t ci = 0; ci < casters.size(); ++ci) {
+    DrawItem& c = casters[ci];
+    const float floor = sp.floors[ci];
     c.needed = floor < std::numeric_limits<float>::infinity();
     if (c.needed && lightDir.y < -0.05f) {
       const float run = std::max(0.0f, c.center.y + c.radius - floor) / -lightDir.y;
       c.needed = view.SeesColumn(c.center, c.center + lightDir * run, c.radius + kMargin);
     }
   }
+  // Receivers keep the look-up only where a caster that stays shades them.
+  for (const auto& [r, ci] : sp.pairs)
+    if (casters[static_cast<size_t>(ci)].needed) r->needed = true;
   for (std::vector<DrawItem>* list : receiverLists)
     for (DrawItem& r : *list) {
-      if (!r.key.shadows ||
-          std::any_of(casters.begin(), casters.end(), [&](const DrawItem& c) { return c.needed && overlaps(r, c); }))
-        continue;
+      if (!r.key.shadows || r.needed) continue;
       r.key.shadows = false;
       r.program = r.key.Packed();
     }
@@ -821,6 +875,7 @@ void RendererShutdown() {
 struct Renderer::Impl {
   std::vector<DrawItem> opaque, transparent, casters;
   FirstSeen ranks;
+  ShadowPairs shadowPairs;
   std::vector<float> dyn, instances;
 };
 
@@ -982,7 +1037,7 @@ void Renderer::Render() {
         if (cast && !mat->transparent) im.casters.push_back(item);
       }
     }
-    if (shadows) MatchShadows(im.casters, {&im.opaque, &im.transparent}, frustum, lightDir);
+    if (shadows) MatchShadows(im.casters, {&im.opaque, &im.transparent}, frustum, lightDir, im.shadowPairs);
     std::sort(im.opaque.begin(), im.opaque.end(), OpaqueOrder);
     std::sort(im.casters.begin(), im.casters.end(), [](const DrawItem& a, const DrawItem& b) {
       return a.meshRank != b.meshRank ? a.meshRank < b.meshRank : a.submesh < b.submesh;
