@@ -5,6 +5,7 @@
 #include "platform/render/MeshPrimitives.h"
 
 #include <algorithm>
+#include <cassert>
 #include <initializer_list>
 #include <iterator>
 
@@ -89,6 +90,7 @@ class Builder {
   // eight corners, which every flat face here keeps well within.
   void Flat(std::initializer_list<Vector3> corners, const Vector3& normal) {
     Vector3 pts[8];
+    assert(corners.size() >= 3 && corners.size() <= std::size(pts));
     const size_t count = std::min(corners.size(), std::size(pts));
     std::copy_n(corners.begin(), count, pts);
     const Vector3 n = normal.normalized();
@@ -313,14 +315,9 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
   const size_t samples = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   // Every sample is read up to five times for the slopes: read once, with
   // absent and non-finite heights as 0.
-  auto sampled = [&](const std::vector<float>& from, float fallback) {
-    std::vector<float> out(samples, fallback);
-    const size_t n = std::min(samples, from.size());
-    for (size_t i = 0; i < n; ++i)
-      if (std::isfinite(from[i])) out[i] = from[i];
-    return out;
-  };
-  const std::vector<float> grid = sampled(heights, 0.0f);
+  std::vector<float> grid(samples, 0.0f);
+  for (size_t i = 0, n = std::min(samples, heights.size()); i < n; ++i)
+    if (std::isfinite(heights[i])) grid[i] = heights[i];
   auto height = [&](int r, int c) {
     r = std::clamp(r, 0, rows - 1);
     c = std::clamp(c, 0, columns - 1);
@@ -342,8 +339,10 @@ MeshPtr Terrain(float width, float depth, int columns, int rows, const std::vect
       },
       true);
   MeshPtr m = b.Finish();
-  const std::vector<float> mix = sampled(blend, 0.0f);
-  for (size_t i = 0; i < samples; ++i) m->colors[i].a = 1.0f - std::clamp(mix[i], 0.0f, 1.0f);
+  for (size_t i = 0; i < samples; ++i) {
+    const float mix = i < blend.size() && std::isfinite(blend[i]) ? blend[i] : 0.0f;
+    m->colors[i].a = 1.0f - std::clamp(mix, 0.0f, 1.0f);
+  }
   // Blocks of kBlock x kBlock cells, one submesh each with its own bounds, so
   // only the blocks in view are drawn. Grid made the cells row by row, two
   // triangles (six indices) each.

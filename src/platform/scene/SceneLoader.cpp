@@ -199,7 +199,6 @@ struct SceneParseJob::Impl {
   int done = 0;
   bool finished = false;
   std::string baseCanon;           // real path of baseDir, resolved once per load
-  std::string textBuf;             // the file being read here
   // Included files are read ahead on other threads; declared last, so it
   // stops before anything above goes.
   std::unique_ptr<SceneReadPool> pool;
@@ -342,9 +341,10 @@ void SceneParseJob::Impl::RunOne() {
   if (item.read) {
     pool->Finish(item.ticket);
   } else {
-    // One buffer for every file read here: only the largest takes fresh memory.
-    if (item.haveText) textBuf = std::move(item.text);
-    ReadAndParse(item.fullPath, item.name, item.entry.valid() ? &item.where : nullptr, textBuf, item.haveText, got);
+    // Only the scene's own file is read here (includes go through the
+    // pool); its text goes as soon as it is parsed.
+    std::string text = std::move(item.text);
+    ReadAndParse(item.fullPath, item.name, nullptr, text, item.haveText, got);
   }
   if (!got.file) {
     errors.push_back(std::move(got.error));
