@@ -360,9 +360,20 @@ class PairTable {
   size_t used_ = 0;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair
+// algorithms, every entry written up front: 4 MB of fresh memory on the
+// first collider. A level keeps a few dozen pairs in contact; past the pool
+// Bullet takes entries from the heap, so a busier world only allocates more.
+static btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
