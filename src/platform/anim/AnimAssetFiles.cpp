@@ -3,9 +3,7 @@
 // Also tells a file name from inline JSON for the shared cached Load.
 #include "platform/anim/AnimAssetFiles.h"
 
-#include <nlohmann/json.hpp>
-#include <sstream>
-
+#include "platform/scene/JsonTree.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace eng::anim_detail {
@@ -36,14 +34,21 @@ bool ReadAnimFile(const std::string& name, std::string& text, std::string& error
 }
 
 AnimSource ResolveAnimSource(const std::string& nameOrJson) {
-  const nlohmann::json j = nlohmann::json::parse(nameOrJson, nullptr, false);
+  // Only an object or a string changes what the text stands for, so a bare
+  // file name is not put through the parser just to fail there.
+  const std::size_t lead = nameOrJson.find_first_not_of(" \t\r\n");
+  const bool mayBeJson = lead != std::string::npos && (nameOrJson[lead] == '{' || nameOrJson[lead] == '"');
+  JsonTree tree;
+  std::string notJson;
+  const JsonValue j = mayBeJson && tree.Parse(nameOrJson, notJson) ? tree.root() : JsonValue();
   AnimSource src;
   if (j.is_object()) {
     src.text = nameOrJson;
-    src.cacheKey = "inline:" + j.dump();
+    src.cacheKey = "inline:";
+    j.AppendKey(src.cacheKey);
   } else {
     src.fromFile = true;
-    src.name = j.is_string() ? j.get<std::string>() : nameOrJson;
+    src.name = j.is_string() ? j.str() : nameOrJson;
     src.cacheKey = "file:" + src.name;
   }
   return src;

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssetFiles.h"
 #include "platform/core/Reflection.h"
+#include "platform/scene/JsonTree.h"
 
 namespace eng {
-
-using nlohmann::json;
 
 namespace {
 
@@ -36,11 +34,11 @@ V SampleKeys(const std::vector<Key>& keys, float t, const V& fallback, Mix mix) 
   return mix(a.value, b.value, u);
 }
 
-bool ReadFloats(const json& row, size_t count, float* out) {
+bool ReadFloats(const JsonValue& row, size_t count, float* out) {
   if (!row.is_array() || row.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
     if (!row[i].is_number()) return false;
-    out[i] = row[i].get<float>();
+    out[i] = static_cast<float>(row[i].get_double());
   }
   return true;
 }
@@ -53,13 +51,13 @@ void SortKeys(std::vector<Key>& keys) {
 // Keys come as rows of N numbers, time first; `form` is the row as error
 // messages show it and `make` turns a row into a key. Sorted by time after.
 template <size_t N, class Key, class Make>
-bool ReadKeys(const json& list, std::vector<Key>& out, const std::string& what, const std::string& form,
+bool ReadKeys(const JsonValue& list, std::vector<Key>& out, const std::string& what, const std::string& form,
               std::string& error, Make make) {
   if (!list.is_array()) {
     error = what + ": expected a list of " + form;
     return false;
   }
-  for (const json& row : list) {
+  for (const JsonValue row : list) {
     float v[N];
     if (!ReadFloats(row, N, v)) {
       error = what + ": expected " + form + ", got " + row.dump();
@@ -71,12 +69,12 @@ bool ReadKeys(const json& list, std::vector<Key>& out, const std::string& what, 
   return true;
 }
 
-bool ReadVectorKeys(const json& list, std::vector<Vector3Key>& out, const std::string& what, std::string& error) {
+bool ReadVectorKeys(const JsonValue& list, std::vector<Vector3Key>& out, const std::string& what, std::string& error) {
   return ReadKeys<4>(list, out, what, "[time, x, y, z]", error,
                      [](const float* v) { return Vector3Key{v[0], Vector3(v[1], v[2], v[3])}; });
 }
 
-bool ReadRotationKeys(const json& list, std::vector<QuaternionKey>& out, const std::string& what,
+bool ReadRotationKeys(const JsonValue& list, std::vector<QuaternionKey>& out, const std::string& what,
                       std::string& error) {
   return ReadKeys<4>(list, out, what, "[time, x, y, z] (Euler degrees)", error,
                      [](const float* v) { return QuaternionKey{v[0], Quaternion::Euler(v[1], v[2], v[3])}; });
@@ -160,38 +158,38 @@ void AnimationClip::CollectEvents(float from, float to, std::vector<const Animat
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, std::string& error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  JsonTree tree;
+  std::string parseError;
+  if (!tree.Parse(text, parseError) || !tree.root().is_object()) {
     error = "animation clip: not a JSON object";
     return nullptr;
   }
   auto clip = std::make_shared<AnimationClip>();
   float length = 0;
   bool lengthGiven = false;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    const json& v = it.value();
+  for (const JsonValue v : tree.root()) {
+    const std::string key(v.key());
     if (key == "name" && v.is_string()) {
-      clip->name = v.get<std::string>();
+      clip->name = v.str();
     } else if (key == "length" && v.is_number()) {
-      length = v.get<float>();
+      length = static_cast<float>(v.get_double());
       lengthGiven = true;
     } else if (key == "loop" && v.is_boolean()) {
-      clip->loop = v.get<bool>();
+      clip->loop = v.get_bool();
     } else if (key == "bones" && v.is_object()) {
-      for (auto b = v.begin(); b != v.end(); ++b) {
+      for (const JsonValue b : v) {
         BoneTrack track;
         track.bone = b.key();
-        if (!b.value().is_object()) {
+        if (!b.is_object()) {
           error = "animation clip: bone " + track.bone + ": expected an object";
           return nullptr;
         }
-        for (auto c = b.value().begin(); c != b.value().end(); ++c) {
-          const std::string what = "animation clip: bone " + track.bone + ": " + c.key();
+        for (const JsonValue c : b) {
+          const std::string what = "animation clip: bone " + track.bone + ": " + std::string(c.key());
           if (c.key() == "rotation") {
-            if (!ReadRotationKeys(c.value(), track.rotations, what, error)) return nullptr;
+            if (!ReadRotationKeys(c, track.rotations, what, error)) return nullptr;
           } else if (c.key() == "position") {
-            if (!ReadVectorKeys(c.value(), track.positions, what, error)) return nullptr;
+            if (!ReadVectorKeys(c, track.positions, what, error)) return nullptr;
           } else {
             error = what + ": unknown key";
             return nullptr;
@@ -200,26 +198,25 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
         clip->tracks.push_back(std::move(track));
       }
     } else if (key == "root" && v.is_object()) {
-      for (auto c = v.begin(); c != v.end(); ++c) {
+      for (const JsonValue c : v) {
         if (c.key() == "position") {
-          if (!ReadVectorKeys(c.value(), clip->rootPosition, "animation clip: root position", error)) return nullptr;
+          if (!ReadVectorKeys(c, clip->rootPosition, "animation clip: root position", error)) return nullptr;
         } else if (c.key() == "yaw") {
-          if (!ReadKeys<2>(c.value(), clip->rootYaw, "animation clip: root yaw", "[time, degrees]", error,
+          if (!ReadKeys<2>(c, clip->rootYaw, "animation clip: root yaw", "[time, degrees]", error,
                            [](const float* f) { return FloatKey{f[0], f[1]}; }))
             return nullptr;
         } else {
-          error = "animation clip: root: unknown key " + c.key();
+          error = "animation clip: root: unknown key " + std::string(c.key());
           return nullptr;
         }
       }
     } else if (key == "events" && v.is_array()) {
-      for (const json& e : v) {
-        if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
-            !e["function"].is_string()) {
+      for (const JsonValue e : v) {
+        if (!e.is_object() || !e.find("time").is_number() || !e.find("function").is_string()) {
           error = "animation clip: event: expected {\"time\": seconds, \"function\": name}, got " + e.dump();
           return nullptr;
         }
-        clip->events.push_back({e["time"].get<float>(), e["function"].get<std::string>()});
+        clip->events.push_back({static_cast<float>(e.find("time").get_double()), e.find("function").str()});
       }
       std::stable_sort(clip->events.begin(), clip->events.end(),
                        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });

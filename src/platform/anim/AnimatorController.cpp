@@ -3,14 +3,11 @@
 // a scene file and the shared character controllers stay in one file each.
 #include "platform/anim/AnimatorController.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/anim/AnimAssetFiles.h"
 #include "platform/core/Reflection.h"
+#include "platform/scene/JsonTree.h"
 
 namespace eng {
-
-using nlohmann::json;
 
 namespace {
 
@@ -21,36 +18,54 @@ const bool kRegistered [[maybe_unused]] = [] {
   return true;
 }();
 
-bool ReadClip(const json& v, AnimationClipPtr& out, const std::string& where, std::string& error) {
+float Float(const JsonValue& v) { return static_cast<float>(v.get_double()); }
+
+// The string member `key` of `obj`, or `fallback` when there is none; false
+// when the member is there but not a string.
+bool StringOr(const JsonValue& obj, const char* key, const char* fallback, std::string& out) {
+  const JsonValue v = obj.find(key);
+  if (!v.valid()) {
+    out = fallback;
+    return true;
+  }
+  if (!v.is_string()) return false;
+  out = v.str();
+  return true;
+}
+
+bool ReadClip(const JsonValue& v, AnimationClipPtr& out, const std::string& where, std::string& error) {
   out = AnimationClip::Load(v.dump(), error);
   if (!out) error = where + ": " + error;
   return out != nullptr;
 }
 
-bool ReadTransition(const json& t, AnimatorTransition& out, const std::string& where, std::string& error) {
+bool ReadTransition(const JsonValue& t, AnimatorTransition& out, const std::string& where, std::string& error) {
   if (!t.is_object()) {
     error = where + ": expected an object";
     return false;
   }
-  for (auto it = t.begin(); it != t.end(); ++it) {
-    const std::string& k = it.key();
-    const json& v = it.value();
+  for (const JsonValue v : t) {
+    const std::string k(v.key());
     if (k == "to" && v.is_string()) {
-      out.destination = v.get<std::string>();
+      out.destination = v.str();
     } else if (k == "duration" && v.is_number()) {
-      out.duration = std::max(0.0f, v.get<float>());
+      out.duration = std::max(0.0f, Float(v));
     } else if (k == "exitTime" && v.is_number()) {
       out.hasExitTime = true;
-      out.exitTime = v.get<float>();
+      out.exitTime = Float(v);
     } else if (k == "conditions" && v.is_array()) {
-      for (const json& c : v) {
+      for (const JsonValue c : v) {
         AnimatorCondition cond;
-        if (!c.is_object() || !c.contains("param") || !c["param"].is_string()) {
+        if (!c.is_object() || !c.find("param").is_string()) {
           error = where + ": condition needs \"param\": " + c.dump();
           return false;
         }
-        cond.parameter = c["param"].get<std::string>();
-        const std::string mode = c.value("mode", std::string("if"));
+        cond.parameter = c.find("param").str();
+        std::string mode;
+        if (!StringOr(c, "mode", "if", mode)) {
+          error = where + ": condition mode must be a string";
+          return false;
+        }
         if (mode == "if") cond.mode = AnimatorConditionMode::If;
         else if (mode == "ifnot") cond.mode = AnimatorConditionMode::IfNot;
         else if (mode == "greater") cond.mode = AnimatorConditionMode::Greater;
@@ -59,12 +74,12 @@ bool ReadTransition(const json& t, AnimatorTransition& out, const std::string& w
           error = where + ": unknown condition mode \"" + mode + "\"";
           return false;
         }
-        if (c.contains("threshold")) {
-          if (!c["threshold"].is_number()) {
+        if (const JsonValue th = c.find("threshold"); th.valid()) {
+          if (!th.is_number()) {
             error = where + ": threshold must be a number";
             return false;
           }
-          cond.threshold = c["threshold"].get<float>();
+          cond.threshold = Float(th);
         }
         out.conditions.push_back(cond);
       }
@@ -104,28 +119,32 @@ const AnimatorParameter* AnimatorController::FindParameter(const std::string& pa
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text, std::string& error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  JsonTree tree;
+  std::string parseError;
+  if (!tree.Parse(text, parseError) || !tree.root().is_object()) {
     error = "animator controller: not a JSON object";
     return nullptr;
   }
   auto ctl = std::make_shared<AnimatorController>();
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const json& v = it.value();
+  for (const JsonValue v : tree.root()) {
+    const std::string k(v.key());
     if (k == "name" && v.is_string()) {
-      ctl->name = v.get<std::string>();
+      ctl->name = v.str();
     } else if (k == "defaultState" && v.is_string()) {
-      ctl->defaultState = v.get<std::string>();
+      ctl->defaultState = v.str();
     } else if (k == "parameters" && v.is_array()) {
-      for (const json& p : v) {
-        if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
+      for (const JsonValue p : v) {
+        if (!p.is_object() || !p.find("name").is_string()) {
           error = "animator controller: parameter needs a name: " + p.dump();
           return nullptr;
         }
         AnimatorParameter param;
-        param.name = p["name"].get<std::string>();
-        const std::string type = p.value("type", std::string("float"));
+        param.name = p.find("name").str();
+        std::string type;
+        if (!StringOr(p, "type", "float", type)) {
+          error = "animator controller: parameter " + param.name + ": type must be a string";
+          return nullptr;
+        }
         if (type == "float") param.type = AnimatorParameterType::Float;
         else if (type == "bool") param.type = AnimatorParameterType::Bool;
         else if (type == "trigger") param.type = AnimatorParameterType::Trigger;
@@ -133,10 +152,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
           error = "animator controller: parameter " + param.name + ": unknown type \"" + type + "\"";
           return nullptr;
         }
-        if (p.contains("default")) {
-          const json& d = p["default"];
-          if (d.is_boolean()) param.defaultBool = d.get<bool>();
-          else if (d.is_number()) param.defaultFloat = d.get<float>();
+        if (const JsonValue d = p.find("default"); d.valid()) {
+          if (d.is_boolean()) param.defaultBool = d.get_bool();
+          else if (d.is_number()) param.defaultFloat = Float(d);
           else {
             error = "animator controller: parameter " + param.name + ": default must be a number or bool";
             return nullptr;
@@ -145,48 +163,49 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         ctl->parameters.push_back(param);
       }
     } else if (k == "states" && v.is_array()) {
-      for (const json& s : v) {
+      for (const JsonValue s : v) {
         AnimatorState state;
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
+        if (!s.is_object() || !s.find("name").is_string()) {
           error = "animator controller: state needs a name: " + s.dump().substr(0, 80);
           return nullptr;
         }
-        state.name = s["name"].get<std::string>();
+        state.name = s.find("name").str();
         const std::string where = "animator controller: state " + state.name;
-        for (auto f = s.begin(); f != s.end(); ++f) {
-          const std::string& sk = f.key();
-          const json& sv = f.value();
+        for (const JsonValue sv : s) {
+          const std::string sk(sv.key());
           if (sk == "name") continue;
           if (sk == "clip") {
             if (!ReadClip(sv, state.clip, where + ": clip", error)) return nullptr;
           } else if (sk == "speed" && sv.is_number()) {
-            state.speed = sv.get<float>();
+            state.speed = Float(sv);
           } else if (sk == "blend" && sv.is_object()) {
-            state.blendX = sv.value("x", std::string());
-            state.blendY = sv.value("y", std::string());
-            if (!sv.contains("clips") || !sv["clips"].is_array() || sv["clips"].empty()) {
+            if (!StringOr(sv, "x", "", state.blendX) || !StringOr(sv, "y", "", state.blendY)) {
+              error = where + ": blend \"x\" and \"y\" must be parameter names";
+              return nullptr;
+            }
+            const JsonValue clips = sv.find("clips");
+            if (!clips.is_array() || clips.size() == 0) {
               error = where + ": blend needs a non-empty \"clips\" list";
               return nullptr;
             }
-            for (const json& c : sv["clips"]) {
+            for (const JsonValue c : clips) {
               BlendChild child;
               if (!c.is_object() || !c.contains("clip")) {
                 error = where + ": blend entry needs \"clip\"";
                 return nullptr;
               }
-              if (!ReadClip(c["clip"], child.clip, where + ": blend clip", error)) return nullptr;
-              if (c.contains("pos")) {
-                const json& pos = c["pos"];
+              if (!ReadClip(c.find("clip"), child.clip, where + ": blend clip", error)) return nullptr;
+              if (const JsonValue pos = c.find("pos"); pos.valid()) {
                 if (!pos.is_array() || pos.size() != 2 || !pos[0].is_number() || !pos[1].is_number()) {
                   error = where + ": blend \"pos\" must be [x, y]";
                   return nullptr;
                 }
-                child.position = Vector2(pos[0].get<float>(), pos[1].get<float>());
+                child.position = Vector2(Float(pos[0]), Float(pos[1]));
               }
               state.blend.push_back(std::move(child));
             }
           } else if (sk == "transitions" && sv.is_array()) {
-            for (const json& t : sv) {
+            for (const JsonValue t : sv) {
               AnimatorTransition tr;
               if (!ReadTransition(t, tr, where + ": transition", error)) return nullptr;
               state.transitions.push_back(std::move(tr));
@@ -203,7 +222,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         ctl->states.push_back(std::move(state));
       }
     } else if (k == "anyState" && v.is_array()) {
-      for (const json& t : v) {
+      for (const JsonValue t : v) {
         AnimatorTransition tr;
         if (!ReadTransition(t, tr, "animator controller: anyState transition", error)) return nullptr;
         ctl->anyStateTransitions.push_back(std::move(tr));

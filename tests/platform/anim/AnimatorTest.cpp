@@ -374,7 +374,14 @@ TEST(AnimationAssets, ControllerLoadsInlineOrByNameAndRefusesBadData) {
                      {R"({"states":[{"name":"A"}]})", "needs \"clip\""},
                      {R"({"states":[{"name":"A","clip":{"length":1}}],"anyState":[{"to":"B","conditions":[{"param":"x"}]}]})",
                       "unknown state"},
-                     {R"({"states":[{"name":"A","clip":{"length":1,"bones":{"X":{"rotation":[[0,1]]}}}}]})", "rotation"}};
+                     {R"({"states":[{"name":"A","clip":{"length":1,"bones":{"X":{"rotation":[[0,1]]}}}}]})", "rotation"},
+                     // Names that must be strings, given as something else.
+                     {R"({"states":[{"name":"A","clip":{"length":1}}],"parameters":[{"name":"p","type":5}]})",
+                      "type must be a string"},
+                     {R"({"states":[{"name":"A","clip":{"length":1},"transitions":[{"to":"A","conditions":[{"param":"p","mode":null}]}]}]})",
+                      "mode must be a string"},
+                     {R"({"states":[{"name":"A","blend":{"x":[],"clips":[{"clip":{"length":1}}]}}]})",
+                      "must be parameter names"}};
   for (const Bad& b : bad) {
     error.clear();
     EXPECT_FALSE((*loader)(b.json, error)) << b.json;
