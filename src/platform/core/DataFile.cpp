@@ -32,27 +32,6 @@ bool Regular(mode_t mode, std::string& why, bool* device) {
   return false;
 }
 
-// Appends up to `room` bytes read from `fd` to `buf`; read()'s result. The
-// room is not zero-filled first where the library allows it: scene files
-// are megabytes, and filling them only to overwrite them cost more than
-// the read itself.
-ssize_t ReadInto(int fd, std::string& buf, std::size_t room) {
-  const std::size_t have = buf.size();
-  ssize_t n = 0;
-  auto fill = [&](char* p) {
-    do n = read(fd, p + have, room);
-    while (n < 0 && errno == EINTR);
-    return have + static_cast<std::size_t>(std::max<ssize_t>(n, 0));
-  };
-#if defined(__cpp_lib_string_resize_and_overwrite)
-  buf.resize_and_overwrite(have + room, [&](char* p, std::size_t) { return fill(p); });
-#else
-  buf.resize(have + room);
-  buf.resize(fill(buf.data()));
-#endif
-  return n;
-}
-
 }  // namespace
 
 DataFile::~DataFile() {
@@ -152,7 +131,11 @@ bool DataFile::ReadAll(std::string& out, std::string& why, std::size_t maxBytes)
     const std::size_t want = expected > 0 ? expected + 1 : spare > 0 ? std::min<std::size_t>(spare, 16384) : 16384;
     expected = 0;
     const std::size_t room = std::min(want, left == std::numeric_limits<std::size_t>::max() ? left : left + 1);
-    const ssize_t n = ReadInto(fd_, buf_, room);
+    buf_.resize(have + room);
+    ssize_t n;
+    do n = read(fd_, &buf_[have], room);
+    while (n < 0 && errno == EINTR);
+    buf_.resize(have + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       why = std::string("cannot read: ") + std::strerror(errno);
       eof_ = true;
