@@ -42,7 +42,8 @@ Cache& TheCache() {
   return c;
 }
 
-// The exact key of a value in the cache's reused buffer.
+// The exact key of a value, in the cache's one reused buffer: it holds until
+// the next KeyOf, so nothing between a look-up and its insert may call it.
 const std::string& KeyOf(Cache& c, const JsonValue& v) {
   c.key.clear();
   v.AppendKey(c.key);
@@ -229,7 +230,7 @@ MaterialPtr InlineMaterial(Cache& c, const JsonValue& obj, std::string& error) {
   const std::string& key = KeyOf(c, obj);
   if (auto it = c.inlineMaterials.find(key); it != c.inlineMaterials.end()) return it->second;
   MaterialPtr m = MaterialFromObject(obj, error);
-  if (m) c.inlineMaterials.emplace(c.key, m);
+  if (m) c.inlineMaterials.emplace(key, m);
   return m;
 }
 
@@ -453,7 +454,7 @@ std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
   if (!ReadMeshDescription(v, desc, error)) return nullptr;
   auto m = std::make_shared<Mesh>(desc.name);
   m->SetRecipe([desc = std::move(desc)](Mesh& out) { out = std::move(*MakeMesh(desc)); });
-  c.treeMeshes.emplace(c.key, m);
+  c.treeMeshes.emplace(key, m);
   return m;
 }
 

@@ -183,7 +183,7 @@ uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 // Whole powers by squaring: cheaper per pixel than pow in the software
-// renderer, and the same values.
+// renderer, and the same values up to rounding.
 float pow4(float x) { float x2 = x * x; return x2 * x2; }
 float pow8(float x) { return pow4(x * x); }
 float pow40(float x) { float x8 = pow8(x); return pow4(x8) * x8; }
@@ -517,7 +517,10 @@ void EnsureDevice() {
     for (bool shadows : {true, false}) {
       LitKey k = KeyFor(*m, shadows, true);
       LitProgram(k);
-      if (k.texMode == 2) k.texMode = 3, LitProgram(k);
+      if (k.texMode == 2) {
+        k.texMode = 3;
+        LitProgram(k);
+      }
     }
   glUseProgram(0);
   d.ready = true;

@@ -188,7 +188,6 @@ struct SceneParseJob::Impl {
     std::vector<std::string> chain;       // canonical paths of the including files, then this one
     std::vector<std::string> chainNames;  // the same, as written
     json entry;                           // the include entry naming this file
-    std::string where;                    // "FILE: OBJECT/PATH" of that entry
     std::shared_ptr<Outcome> read;        // set while a pool thread may be reading it
     SceneReadPool::Ticket ticket = 0;
   };
@@ -256,7 +255,6 @@ void SceneParseJob::Impl::Enqueue(const ParsedScene::File& from, const Item& par
   next.chainNames = parent.chainNames;
   next.chainNames.push_back(rel);
   next.entry = entry;
-  next.where = where;
   if (!pool) pool = std::make_unique<SceneReadPool>();
   next.read = std::make_shared<Outcome>();
   next.ticket = pool->Post([read = next.read, fullPath = next.fullPath, name = next.name, where](std::string& text) {

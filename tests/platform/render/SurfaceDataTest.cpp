@@ -178,7 +178,7 @@ TEST(SurfaceData, TerrainReadsMissingAndBrokenHeightsAsZero) {
 }
 
 // 40 x 20 cells come in 16 x 16 blocks: three across, two down, the edge ones
-// short. Every cell lands in exactly one block, whose bounds hold it.
+// short. Every vertex lands in some block, whose bounds hold it.
 TEST(SurfaceData, TerrainBlocksCoverEveryCellOnceWithTheirBounds) {
   const int columns = 41, rows = 21;
   std::vector<float> heights;
