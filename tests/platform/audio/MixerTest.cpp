@@ -184,9 +184,19 @@ TEST_F(MixerTest, ASilentRunSynthesisesNothing) {
 
 TEST_F(MixerTest, AClipNeverHeardBeforeSoundsInTheFrameItIsFirstPlayed) {
   if (!Loopback()) GTEST_SKIP() << "OpenAL loopback not available";
-  auto gunshot = ClipLibrary::Get("gunshot");
-  ASSERT_FALSE(gunshot->ready()) << "nothing has asked for its samples yet";
-  AudioSource& gun = Speaker("gunshot", AudioGroup::World, false);
+  // Any sharp one-shot will do, as long as nothing in this process has made
+  // its samples yet (the library is shared by every test the binary runs).
+  std::shared_ptr<AudioClip> gunshot;
+  const char* shot = nullptr;
+  for (const char* name : {"gunshot", "explosion", "rocket"}) {
+    if (!ClipLibrary::Get(name)->ready()) {
+      shot = name;
+      gunshot = ClipLibrary::Get(name);
+      break;
+    }
+  }
+  if (!shot) GTEST_SKIP() << "every sharp one-shot was already made by an earlier test in this process";
+  AudioSource& gun = Speaker(shot, AudioGroup::World, false);
   AudioSource& steps = Speaker("footstep_left", AudioGroup::World, false);
   HeardFrame();
   EXPECT_LT(Rms(HeardFrame()), 1e-4f) << "silence before";
