@@ -9,7 +9,10 @@
 namespace eng {
 
 namespace {
-PhysicsWorld* WorldOf(const Component& c) { return c.gameObject().engine().FindModule<PhysicsWorld>(); }
+// Every call the module answers for a body without a record of it is a
+// no-op, so a body without one needs no look-up of the module at all; one
+// with a record reaches its module through the pointer set beside it.
+PhysicsWorld* WorldOf(const Rigidbody& rb) { return rb.simulatedIn(); }
 }  // namespace
 
 Vector3 Rigidbody::velocity() const {
@@ -116,7 +119,11 @@ Quaternion Rigidbody::rotation() const {
 
 Vector3 Rigidbody::worldCenterOfMass() const {
   if (centerOfMass == Vector3()) return position();
-  return position() + CentreOffset(rotation());
+  // The pose read once: the same sums as position() + CentreOffset(rotation()).
+  Vector3 p;
+  Quaternion q;
+  if (PhysicsWorld* w = WorldOf(*this); w && w->BodyState(*this, &p, &q, nullptr, nullptr)) return p + CentreOffset(q);
+  return transform().position() + CentreOffset(transform().rotation());
 }
 
 Vector3 Rigidbody::CentreOffset(const Quaternion& rot) const {
