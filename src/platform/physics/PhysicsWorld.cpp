@@ -124,6 +124,35 @@ ShapeKey KeyOf(const Collider& c) {
   return k;
 }
 
+// KeyOf(c) == k without building a key, for the per-step looks: k is
+// empty or was taken from this same collider, whose kind never changes, so
+// the slots its kind leaves empty are empty on both sides.
+bool SameKey(const Collider& c, const ShapeKey& k) {
+  if (!(c.center.x == k.v[0] && c.center.y == k.v[1] && c.center.z == k.v[2])) return false;
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      auto& b = static_cast<const BoxCollider&>(c);
+      return b.size.x == k.v[3] && b.size.y == k.v[4] && b.size.z == k.v[5];
+    }
+    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius == k.v[3];
+    case Collider::Kind::Capsule: {
+      auto& cc = static_cast<const CapsuleCollider&>(c);
+      return cc.radius == k.v[3] && cc.height == k.v[4] && static_cast<float>(cc.direction) == k.v[5];
+    }
+    case Collider::Kind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      return m.sharedMesh.get() == k.mesh && (m.sharedMesh ? m.sharedMesh->version() : 0) == k.meshVersion &&
+             (m.convex ? 1.0f : 0.0f) == k.v[3];
+    }
+    case Collider::Kind::Terrain: {
+      auto& t = static_cast<const TerrainCollider&>(c);
+      return t.width == k.v[3] && t.depth == k.v[4] && static_cast<float>(t.columns) == k.v[5] &&
+             static_cast<float>(t.rows) == k.v[6] && t.heights.size() == k.samples;
+    }
+  }
+  return KeyOf(c) == k;
+}
+
 }  // namespace
 
 struct BodyRec;
@@ -804,7 +833,7 @@ struct PhysicsWorld::Impl {
     const size_t n = b.ChildCount();
     for (size_t i = 0; i < n; ++i) {
       const ColRec& c = b.Child(i);
-      if (c.col->isTrigger != c.trigger || !(KeyOf(*c.col) == c.key) ||
+      if (c.col->isTrigger != c.trigger || !SameKey(*c.col, c.key) ||
           (anyMoved && c.tf->changeStamp() != b.ChildStamp(i, c)))
         return false;
       if (i == 0 && (b.Body()->getFriction() != c.col->friction || b.Body()->getRestitution() != c.col->bounciness))
@@ -825,7 +854,7 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < n && !b.shapeDirty; ++i) {
       ColRec& c = b.Child(i);
       Transform& ct = *c.tf;
-      if (!(KeyOf(*c.col) == c.key)) {
+      if (!SameKey(*c.col, c.key)) {
         b.shapeDirty = true;
       } else if (anyMoved && ct.changeStamp() != b.ChildStamp(i, c)) {
         if (i != 0 || !b.firstOnBody) c.stamp = ct.changeStamp();
@@ -938,7 +967,7 @@ struct PhysicsWorld::Impl {
     if (obj.getFriction() != c.friction) obj.setFriction(c.friction);
     if (obj.getRestitution() != c.bounciness) obj.setRestitution(c.bounciness);
     bool moved = anyMoved && t.changeStamp() != r.stamp;
-    if (!(KeyOf(c) == r.key) || (moved && !(t.lossyScale() == r.scale))) {
+    if (!SameKey(c, r.key) || (moved && !(t.lossyScale() == r.scale))) {
       // Re-inserted so the broadphase and cached pairs see the new shape.
       Unplace(r);
       Place(r);
