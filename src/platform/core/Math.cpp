@@ -212,8 +212,19 @@ Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+// AngleAxis about a unit axis given by its 0/1 components: the same sums,
+// without normalising an axis that is already exact, and without the sine
+// and cosine of a zero angle (whose sine is the angle, signed zero kept).
+// Euler() is mostly asked with one or two zero angles.
+static Quaternion AxisTurn(float degrees, float ax, float ay, float az) {
+  const float half = degrees * Mathf::Deg2Rad * 0.5f;
+  const float s = half == 0.0f ? half : std::sin(half);
+  const float c = half == 0.0f ? 1.0f : std::cos(half);
+  return {ax * s, ay * s, az * s, c};
+}
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
-  return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
+  return AxisTurn(y, 0, 1, 0) * AxisTurn(x, 1, 0, 0) * AxisTurn(z, 0, 0, 1);
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
