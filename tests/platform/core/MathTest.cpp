@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,29 @@ TEST(QuaternionRotation, ProductAppliesRightFactorFirstAndInverseUndoes) {
   EXPECT_TRUE(Near((a * b) * v, a * (b * v)));
   EXPECT_TRUE(Near(Quaternion::Inverse(a) * (a * v), v));
   EXPECT_NEAR((a * v).magnitude(), v.magnitude(), kTol);
+}
+
+// Euler is the product of its three axis turns to the bit, signed zeros and
+// NaN included: game results and recorded traces depend on its exact sums.
+TEST(QuaternionEuler, IsTheProductOfItsAxisTurnsToTheBit) {
+  const float nan = std::nanf("");
+  const std::vector<Vector3> angles = {{0, 0, 0},       {-0.0f, 0, 0},   {0, -0.0f, 0}, {0, 0, -0.0f},
+                                       {0, 37.5f, 0},   {-12, 0, 0},     {0, 0, 250},   {1e-30f, -1e-30f, 0},
+                                       {90, 180, -270}, {20, 40, 60},    {nan, 0, 0},   {0, 720, 0}};
+  auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  for (const Vector3& a : angles) {
+    const Quaternion got = Quaternion::Euler(a.x, a.y, a.z);
+    const Quaternion want = Quaternion::AngleAxis(a.y, Vector3::up()) * Quaternion::AngleAxis(a.x, Vector3::right()) *
+                            Quaternion::AngleAxis(a.z, Vector3::forward());
+    EXPECT_EQ(bits(got.x), bits(want.x)) << a.ToString();
+    EXPECT_EQ(bits(got.y), bits(want.y)) << a.ToString();
+    EXPECT_EQ(bits(got.z), bits(want.z)) << a.ToString();
+    EXPECT_EQ(bits(got.w), bits(want.w)) << a.ToString();
+  }
 }
 
 TEST(QuaternionEuler, PitchMinusTenReadsBackAs350) {

@@ -3,6 +3,7 @@
 // wheels and determinism. Each test builds a tiny world in code and steps it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -538,6 +539,67 @@ TEST_F(PhysicsTest, ResizedColliderIsSeenByQueriesAfterTheNextStep) {
   wall.transform().SetPosition({0, 0, 9});  // a move is seen at once
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
+// Each kind of static collider edited in place by code: the next step takes
+// the new size up (the per-step look compares each kind's own fields).
+TEST_F(PhysicsTest, EditedStaticShapesOfEveryKindAreSeenAfterTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider&(GameObject&)> add;
+    std::function<void(Collider&)> edit;
+    float before, after;  // ray distance from the origin along +z
+  };
+  const std::vector<Case> cases = {
+      {"box centre", [](GameObject& g) -> Collider& { return g.AddComponent<BoxCollider>(); },
+       [](Collider& c) { c.center = {0, 0, -2}; }, 4.5f, 2.5f},
+      {"sphere radius", [](GameObject& g) -> Collider& { return g.AddComponent<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 4.5f, 3.0f},
+      {"capsule direction",
+       [](GameObject& g) -> Collider& {
+         auto& cap = g.AddComponent<CapsuleCollider>();
+         cap.height = 4;
+         return cap;
+       },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; }, 4.5f, 3.0f},
+      {"capsule height",
+       [](GameObject& g) -> Collider& {
+         auto& cap = g.AddComponent<CapsuleCollider>();
+         cap.direction = 2;
+         return cap;
+       },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; }, 4.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    GameObject& go = e.CreateObject("Shape");
+    go.transform().SetPosition({0, 0, 5});
+    Collider& col = c.add(go);
+    Steps(e, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << c.name;
+    EXPECT_NEAR(hit.distance, c.before, 1e-3f) << c.name;
+    c.edit(col);
+    Steps(e, 1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << c.name;
+    EXPECT_NEAR(hit.distance, c.after, 1e-3f) << c.name;
+  }
+}
+
+// Queries go to the current engine's world, also when an engine before it
+// (possibly at the same address) had one of its own that is gone now.
+TEST_F(PhysicsTest, QueriesFollowTheCurrentEngineAcrossEngines) {
+  for (float z : {5.0f, 8.0f}) {
+    Engine e;
+    Box(e, "Wall", {0, 0, z}, {4, 4, 1});
+    Steps(e, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << z;
+    EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f) << z;
+  }
+  Engine bare;
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
 // A body written back by every step, then scaled by code: the next step
