@@ -1613,9 +1613,15 @@ PhysicsWorld* lastWorld = nullptr;
 }  // namespace
 
 PhysicsWorld::~PhysicsWorld() {
-  if (lastWorld == this) lastEngine = nullptr, lastWorld = nullptr;
+  if (lastWorld == this) {
+    lastEngine = nullptr;
+    lastWorld = nullptr;
+  }
   for (ColRec* c : impl_->colliders) c->col->proxy_ = nullptr;
-  for (BodyRec* b : impl_->bodies) b->rb->proxy_ = nullptr, b->rb->world_ = nullptr;
+  for (BodyRec* b : impl_->bodies) {
+    b->rb->proxy_ = nullptr;
+    b->rb->world_ = nullptr;
+  }
   for (WheelCollider* w : impl_->wheels) w->registered_ = false;
 }
 
@@ -1625,7 +1631,10 @@ PhysicsWorld* PhysicsWorld::Current() {
   if (e == lastEngine) return lastWorld;
   PhysicsWorld* w = e->FindModule<PhysicsWorld>();
   // Only a module found is kept: one installed later must still be seen.
-  if (w) lastEngine = e, lastWorld = w;
+  if (w) {
+    lastEngine = e;
+    lastWorld = w;
+  }
   return w;
 }
 
