@@ -550,25 +550,22 @@ TEST_F(PhysicsTest, EditedStaticShapesOfEveryKindAreSeenAfterTheNextStep) {
     std::function<void(Collider&)> edit;
     float before, after;  // ray distance from the origin along +z
   };
+  auto capsule = [](float height, int direction) {
+    return [=](GameObject& g) -> Collider& {
+      auto& cap = g.AddComponent<CapsuleCollider>();
+      cap.height = height;
+      cap.direction = direction;
+      return cap;
+    };
+  };
   const std::vector<Case> cases = {
       {"box centre", [](GameObject& g) -> Collider& { return g.AddComponent<BoxCollider>(); },
        [](Collider& c) { c.center = {0, 0, -2}; }, 4.5f, 2.5f},
       {"sphere radius", [](GameObject& g) -> Collider& { return g.AddComponent<SphereCollider>(); },
        [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 4.5f, 3.0f},
-      {"capsule direction",
-       [](GameObject& g) -> Collider& {
-         auto& cap = g.AddComponent<CapsuleCollider>();
-         cap.height = 4;
-         return cap;
-       },
-       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; }, 4.5f, 3.0f},
-      {"capsule height",
-       [](GameObject& g) -> Collider& {
-         auto& cap = g.AddComponent<CapsuleCollider>();
-         cap.direction = 2;
-         return cap;
-       },
-       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; }, 4.0f, 2.0f},
+      {"capsule direction", capsule(4, 1), [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; }, 4.5f,
+       3.0f},
+      {"capsule height", capsule(2, 2), [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; }, 4.0f, 2.0f},
   };
   for (const Case& c : cases) {
     Engine e;
