@@ -1286,12 +1286,15 @@ struct PhysicsWorld::Impl {
     toT.setOrigin(to);
     float best = 1.0f;  // Bullet's starting fraction: hits must come before it
     int holder = -1;    // walk place of the object holding `best`
-    for (const RayCandidate& c : rayCandidates) {
-      if (c.entry > best) break;  // this one and all after begin beyond the hit
-      // An object the walk reaches before the holder wins a tie with it.
+    // A terrain's box holds the whole ray, so it comes first, and its walk
+    // runs until it hits. Walked after the other objects instead, it ends
+    // at the nearest hit they left: the same hit (ties go by walk place
+    // whatever the order), with the cells beyond it never visited.
+    bool anyField = false;
+    auto test = [&](const RayCandidate& c, bool field) {
       cb.m_closestHitFraction = c.order < holder ? std::nextafter(best, 2.0f) : best;
       const int taken = cb.taken;
-      if (c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+      if (field)
         FieldRay(fromT, toT, *c.object, cb);
       else
         btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(),
@@ -1300,7 +1303,15 @@ struct PhysicsWorld::Impl {
         best = cb.best.fraction;
         holder = c.order;
       }
+    };
+    for (const RayCandidate& c : rayCandidates) {
+      if (c.entry > best) break;  // this one and all after begin beyond the hit
+      if (c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) anyField = true;
+      else test(c, false);
     }
+    if (anyField)
+      for (const RayCandidate& c : rayCandidates)
+        if (c.entry <= best && c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) test(c, true);
     cb.m_closestHitFraction = best;
   }
 
