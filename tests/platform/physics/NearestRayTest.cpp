@@ -161,6 +161,35 @@ TEST(NearestRayTest, TieGoesToTheSameColliderAsAllHits) {
   }
 }
 
+// A box sunk into flat land so its top lies in the land's surface, and one
+// standing on it: rays down onto them meet the land and the box at (nearly
+// or exactly) one distance, and the land is walked after the boxes. Whichever
+// wins must be the first of all hits.
+TEST(NearestRayTest, LandAndBoxAtOneHeightAgreeWithAllHits) {
+  Log::SetEcho(false);
+  Engine e;
+  GameObject& land = e.CreateObject("Flat");
+  land.transform().SetPosition({-50, 0, -50});
+  auto& t = land.AddComponent<TerrainCollider>();
+  t.width = t.depth = 100;
+  t.columns = t.rows = 21;
+  t.heights.assign(21 * 21, 0.0f);
+  GameObject& sunk = e.CreateObject("Sunk");
+  sunk.transform().SetPosition({3, -1, 3});
+  sunk.AddComponent<BoxCollider>().size = {4, 2, 4};
+  GameObject& standing = e.CreateObject("Standing");
+  standing.transform().SetPosition({-6, 1, -6});
+  standing.AddComponent<BoxCollider>().size = {2, 2, 2};
+  e.Step(Engine::fixedDeltaTime);
+  for (const Vector3& at : {Vector3(3, 30, 3), Vector3(4.5f, 30, 1.5f), Vector3(-6, 30, -6), Vector3(20, 30, 20)})
+    ExpectSameAsAllHits(at, {0, -1, 0}, 100.0f, Physics::AllLayers, at.ToString());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-6, 30, -6}, {0, -1, 0}, hit, 100.0f));
+  EXPECT_EQ(hit.gameObject()->name(), "Standing");
+  ASSERT_TRUE(Physics::Raycast({20, 30, 20}, {0, -1, 0}, hit, 100.0f));
+  EXPECT_EQ(hit.gameObject()->name(), "Flat");
+}
+
 TEST(NearestRayTest, BodiesAndFarHitsOnTheLand) {
   Land land;
   RaycastHit hit;
