@@ -1372,8 +1372,14 @@ struct PhysicsWorld::Impl {
       Quaternion steer = wt.rotation() * Quaternion::Euler(0, w.steerAngle, 0);
       Vector3 fwd = Vector3::ProjectOnPlane(steer * Vector3::forward(), n).normalized();
       Vector3 side = Vector3::Cross(n, fwd).normalized();
-      Vector3 vPoint;
-      if (b) vPoint = b->rb->GetPointVelocity(hit.point);
+      // The body's centre of mass, read once for the point velocity and the
+      // force below: nothing moves the body in between (forces wait for the
+      // step), so these are GetPointVelocity and AddForceAtPosition's sums.
+      Vector3 vPoint, com;
+      if (b) {
+        com = b->rb->worldCenterOfMass();
+        vPoint = b->rb->velocity() + Vector3::Cross(b->rb->angularVelocity(), hit.point - com);
+      }
       if (hit.rigidbody && hit.rigidbody != (b ? b->rb : nullptr)) vPoint -= hit.rigidbody->GetPointVelocity(hit.point);
       float vLong = Vector3::Dot(vPoint, fwd), vLat = Vector3::Dot(vPoint, side);
       float share = b ? std::max(b->rb->mass, 1e-4f) / static_cast<float>(std::max(1, b->wheels)) : 0.0f;
@@ -1390,7 +1396,8 @@ struct PhysicsWorld::Impl {
       w.hit_.sidewaysSlip = std::atan2(vLat, std::max(0.5f, std::fabs(vLong)));
       if (b && !b->kinematic) {
         Vector3 force = up * load + fwd * longForce + side * latForce;
-        b->rb->AddForceAtPosition(force, hit.point);
+        b->rb->AddForce(force);
+        b->rb->AddTorque(Vector3::Cross(hit.point - com, force));
         if (hit.rigidbody && hit.rigidbody != b->rb) hit.rigidbody->AddForceAtPosition(-force, hit.point);
         if (std::fabs(w.motorTorque) > 0) b->Body()->activate(true);
       }
