@@ -31,24 +31,38 @@ double TimeOnce(F&& fn) {
 struct Pair {
   double ours = 0;      // median seconds per round, engine side
   double baseline = 0;  // median seconds per round, baseline
-  double ratio() const { return baseline > 0 ? ours / baseline : 0; }
+  // Median of the rounds' own ratios (each round's two runs sit next to
+  // each other in time), or 0 where the pair was not measured in rounds.
+  double roundRatio = 0;
+  double ratio() const { return roundRatio > 0 ? roundRatio : baseline > 0 ? ours / baseline : 0; }
 };
 
 // `rounds` rounds, each one call of `ours` and one of `baseline`, the order
-// alternating so neither always runs on a warmer cache.
+// alternating so neither always runs on a warmer cache, after `warmup`
+// untimed calls of each. The ratio is taken round by round: a slow drift
+// of the machine (clock, other processes' load on the shared cache) moves
+// the two runs of a round alike, where it would move the two medians apart.
 template <class A, class B>
-Pair Interleave(int rounds, A&& ours, B&& baseline) {
-  std::vector<double> a, b;
-  for (int r = 0; r < rounds; ++r) {
-    if (r % 2 == 0) {
-      a.push_back(TimeOnce(ours));
-      b.push_back(TimeOnce(baseline));
-    } else {
-      b.push_back(TimeOnce(baseline));
-      a.push_back(TimeOnce(ours));
-    }
+Pair Interleave(int rounds, A&& ours, B&& baseline, int warmup = 0) {
+  for (int w = 0; w < warmup; ++w) {
+    ours();
+    baseline();
   }
-  return {Median(a), Median(b)};
+  std::vector<double> a, b, r;
+  for (int i = 0; i < rounds; ++i) {
+    double ta, tb;
+    if (i % 2 == 0) {
+      ta = TimeOnce(ours);
+      tb = TimeOnce(baseline);
+    } else {
+      tb = TimeOnce(baseline);
+      ta = TimeOnce(ours);
+    }
+    a.push_back(ta);
+    b.push_back(tb);
+    if (tb > 0) r.push_back(ta / tb);
+  }
+  return {Median(a), Median(b), Median(r)};
 }
 
 // Reports a pair as counters: both medians in `unit` (scaled by `perRound`,

@@ -47,11 +47,14 @@ struct PlainTicker : PlainBase {
 }
 
 // Per frame: engine.Step with N live Tickers (the frame's other work with no
-// modules is part of the price) vs one pass of the plain loop.
+// modules is part of the price) vs one pass of the plain loop. Many short
+// rounds (half a million calls a side each), each round's two runs side by
+// side, and the ratio taken round by round: the machine's drift and other
+// processes' load on the shared cache then touch both runs of a round alike.
 void BM_FrameDispatch_vsPlainLoop(benchmark::State& state) {
   eng::Log::SetEcho(false);
   const int n = static_cast<int>(state.range(0));
-  const int frames = std::max(1, 2000000 / n);
+  const int frames = std::max(1, 500000 / n);
   for (auto _ : state) {
     eng::Engine engine;
     for (int i = 0; i < n; ++i) engine.CreateObject("o").AddComponent<Ticker>();
@@ -59,7 +62,7 @@ void BM_FrameDispatch_vsPlainLoop(benchmark::State& state) {
     for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainTicker>());
     engine.Step(1.0 / 60);  // every start runs
     bench::Pair p = bench::Interleave(
-        11, [&] { EngineFrames(engine, frames); }, [&] { PlainFrames(plain, frames); });
+        101, [&] { EngineFrames(engine, frames); }, [&] { PlainFrames(plain, frames); }, 1);
     bench::Report(state, p, n >= 100000 ? 2.0 : 1.3, frames * 1e-3 * n, "us");  // per 1000 components
   }
 }
