@@ -347,11 +347,33 @@ void Engine::RebuildLists() {
 
 void Engine::SpansOf(const std::vector<Component*>& list, ClassInfo::HookRun ClassInfo::*which,
                      std::vector<HookSpan>& out) {
+  // Components of a class made one after another sit one slot apart in its
+  // pool, so most of a class's stretch is walked by address; shorter runs
+  // than this are not worth a call of their own and go through the list.
+  constexpr std::uint32_t kMinRun = 8;
+  auto at = [&](std::uint32_t i) { return reinterpret_cast<std::uintptr_t>(list[i]); };
   out.clear();
-  for (std::uint32_t i = 0; i < list.size(); ++i) {
-    const std::uint16_t cls = list[i]->classIndex_;
-    if (!out.empty() && list[out.back().begin]->classIndex_ == cls) out.back().end = i + 1;
-    else out.push_back({list[i]->classInfo().*which, i, i + 1});
+  const auto n = static_cast<std::uint32_t>(list.size());
+  for (std::uint32_t b = 0, e = 0; b < n; b = e) {
+    const std::uint16_t cls = list[b]->classIndex_;
+    for (e = b + 1; e < n && list[e]->classIndex_ == cls;) ++e;
+    const ClassInfo::HookRun run = list[b]->classInfo().*which;
+    // [b, e) is one class; split it into equal-stride runs and list pieces.
+    std::uint32_t piece = b;  // start of the list piece not yet emitted
+    for (std::uint32_t i = b; i < e;) {
+      std::uint32_t j = i + 1;
+      const std::uintptr_t stride = j < e ? at(j) - at(i) : 0;
+      if (stride > 0 && at(j) > at(i))
+        while (j < e && at(j) - at(j - 1) == stride) ++j;
+      if (j - i < kMinRun) {
+        i = std::max(j - 1, i + 1);
+        continue;
+      }
+      if (piece < i) out.push_back({run, piece, i, 0, 0});
+      out.push_back({run, i, j, at(i), stride});
+      piece = i = j;
+    }
+    if (piece < e) out.push_back({run, piece, e, 0, 0});
   }
 }
 
@@ -361,7 +383,11 @@ void Engine::ForEachList(const std::vector<Component*>& list, const std::vector<
   // The list keeps execution order; each stretch of one class goes to that
   // class's own loop. Components that join during the pass wait in
   // pendingLive_ for the next one; ones that leave mark the lists dirty.
-  for (const HookSpan& s : spans) s.run(list.data() + s.begin, s.end - s.begin, listsDirty_, call);
+  for (const HookSpan& s : spans) {
+    const std::size_t count = s.end - s.begin;
+    if (s.stride) s.run(nullptr, s.first, s.stride, count, listsDirty_, call);
+    else s.run(list.data() + s.begin, 0, 0, count, listsDirty_, call);
+  }
   --iterating_;
 }
 

@@ -221,10 +221,14 @@ class Engine {
   void FreeGraveyard();
   void RunModules(void (EngineModule::*hook)());
   template <class F> void ForEachModule(F&& fn);
-  // A stretch of a call list whose components are all of one class.
+  // A stretch of a call list whose components are all of one class; where
+  // they lie at equal distances in memory (`stride`, 0 where not), the walk
+  // goes from `first` on and does not read the list.
   struct HookSpan {
     ClassInfo::HookRun run;
     std::uint32_t begin, end;
+    std::uintptr_t first;
+    std::size_t stride;
   };
   void ForEachList(const std::vector<Component*>& list, const std::vector<HookSpan>& spans, const char* call);
   static void SpansOf(const std::vector<Component*>& list, ClassInfo::HookRun ClassInfo::*which,

@@ -198,19 +198,17 @@ void ReflectComponentBase(ClassInfo& info);
 
 namespace detail {
 enum class Hook { Update, FixedUpdate, LateUpdate };
-// Each class's loop starts near the top of a cache line: a short loop whose
-// last bytes end a line runs up to half again slower on some cores, which
-// made one build's dispatch slower than another's for the same code.
-template <class T, Hook H>
-[[gnu::aligned(64)]] void RunHook(Component* const* items, std::size_t n, const bool& dirty, const char* call) {
-  // One guarded region for the whole stretch: a call that throws is
-  // reported and the loop resumes with the next component, as if each
-  // call had its own guard, without a handler set up per call.
+
+// One guarded region for the whole stretch: a call that throws is reported
+// and the loop resumes with the next component, as if each call had its own
+// guard, without a handler set up per call.
+template <class T, Hook H, class At>
+inline void RunStretch(At at, std::size_t n, const bool& dirty, const char* call) {
   std::size_t i = 0;
   while (i < n) {
     try {
       for (; i < n; ++i) {
-        Component* c = items[i];
+        Component* c = at(i);
         if (dirty && !(c->isLive() && c->hasStarted())) continue;
         T& t = static_cast<T&>(*c);
         // Qualified calls: the class is known exactly, so no virtual dispatch.
@@ -219,11 +217,22 @@ template <class T, Hook H>
         else t.T::LateUpdate();
       }
     } catch (const MissingReference& e) {
-      Engine::ReportError(items[i++], call, e.what(), true);
+      Engine::ReportError(at(i++), call, e.what(), true);
     } catch (const std::exception& e) {
-      Engine::ReportError(items[i++], call, e.what(), false);
+      Engine::ReportError(at(i++), call, e.what(), false);
     }
   }
+}
+
+// Each class's loop starts near the top of a cache line: a short loop whose
+// last bytes end a line runs up to half again slower on some cores, which
+// made one build's dispatch slower than another's for the same code.
+template <class T, Hook H>
+[[gnu::aligned(64)]] void RunHook(Component* const* items, std::uintptr_t first, std::size_t stride, std::size_t n,
+                                  const bool& dirty, const char* call) {
+  if (items) RunStretch<T, H>([items](std::size_t i) { return items[i]; }, n, dirty, call);
+  else RunStretch<T, H>([first, stride](std::size_t i) { return reinterpret_cast<Component*>(first + i * stride); },
+                        n, dirty, call);
 }
 }  // namespace detail
 

@@ -4,6 +4,7 @@
 // loading, spawning, delayed calls and any inspector all read this one list.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,11 +65,15 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
-  // Call one per-frame hook on consecutive components of exactly this class
-  // with direct (not virtual) calls, each guarded like any engine call.
-  // `dirty` is read before each: once set, components that stopped being
-  // live during the pass are skipped.
-  using HookRun = void (*)(Component* const* items, std::size_t n, const bool& dirty, const char* call);
+  // Call one per-frame hook on `n` consecutive entries of a call list, all
+  // of exactly this class, with direct (not virtual) calls, each guarded
+  // like any engine call. The entries are items[0..n), or, where `items` is
+  // null, the components that lie `stride` bytes apart from address `first`
+  // on (the walk then reads the components alone, not the list). `dirty` is
+  // read before each: once set, components that stopped being live during
+  // the pass are skipped.
+  using HookRun = void (*)(Component* const* items, std::uintptr_t first, std::size_t stride, std::size_t n,
+                           const bool& dirty, const char* call);
   HookRun runUpdate = nullptr, runFixedUpdate = nullptr, runLateUpdate = nullptr;
   // Engine-internal classes that scene files may not add by hand.
   bool internal = false;

@@ -197,6 +197,39 @@ TEST_F(EngineTest, ReusedComponentMemoryKeepsCreationOrderAndIdentity) {
   EXPECT_EQ(&first.gameObject().GetComponent<Recorder>()->gameObject(), &first.gameObject());
 }
 
+TEST_F(EngineTest, LongRunsOfAClassKeepOrderThroughHolesOtherClassesAndChangesMidPass) {
+  // Long enough runs of one class to be walked by address: a stretch of
+  // another class between them, removed ones leaving holes that a newcomer
+  // may fill, and a pass that stops one ahead and meets throwing calls.
+  std::vector<Meddler*> m;
+  std::vector<std::string> order;
+  auto meddler = [&](const std::string& name) {
+    m.push_back(&engine.CreateObject(name).AddComponent<Meddler>());
+    order.push_back(name + ".Update");
+  };
+  for (int i = 0; i < 15; ++i) meddler("M" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) {
+    engine.CreateObject("R" + std::to_string(i)).AddComponent<Recorder>();
+    order.push_back("R" + std::to_string(i) + ".Update");
+  }
+  for (int i = 15; i < 30; ++i) meddler("M" + std::to_string(i));
+  Frames(1);
+  for (int i : {5, 6}) Destroy(m[i]->gameObject());
+  Frames(1);
+  engine.CreateObject("N").AddComponent<Meddler>();
+  Frames(1);
+  m[10]->disableNext = m[20];
+  m[12]->fail = true;
+  m[26]->raise = true;
+  g_calls.clear();
+  Frames(1);
+  std::erase_if(order, [](const std::string& s) { return s == "M5.Update" || s == "M6.Update" || s == "M20.Update"; });
+  order.push_back("N.Update");
+  EXPECT_EQ(g_calls, order);
+  EXPECT_EQ(Log::Count("Meddler on 'M12' Update: missing reference"), 1);
+  EXPECT_EQ(Log::Count("Meddler on 'M26' Update: error: broken"), 1);
+}
+
 TEST_F(EngineTest, LookUpsByClassFindDerivedClassesAndLearnNoMistakes) {
   GameObject& plain = engine.CreateObject("plain");
   plain.AddComponent<Recorder>();
