@@ -1,6 +1,13 @@
 # Helpers shared by src/, tests/ and bench/: strict warnings for our own
 # code, and one static library per folder globbed from its sources.
 set(GAME_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12's optimiser reports std::string concatenation as overlapping
+# copies and a counted handle's last release as a use after free, where
+# neither happens (both fixed in later releases). Optimised builds with
+# tests would stop on them, so they stay warnings there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND GAME_WARNINGS -Wno-error=restrict -Wno-error=use-after-free)
+endif()
 
 
 # One test executable per tests/ sub-folder, registered with CTest.
