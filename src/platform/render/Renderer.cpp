@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +61,10 @@ struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
-  std::vector<signed char> loneImage;  // meshes in pieces only: see LoneImages
+  // Meshes in pieces with vertex colours (terrains) only: per submesh, its
+  // triangles where the two images blend [0], where the first shows alone
+  // [1] and where the second does [2], each a run within the submesh.
+  std::vector<std::array<std::pair<size_t, GLsizei>, 3>> imageRuns;
   std::uint64_t lastUsed = 0;
 };
 
@@ -129,7 +133,7 @@ uniform sampler2D uMacro;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vLight;
+out vec3 vLight;
 out vec3 vPat;
 out vec3 vPatN;
 void main() {
@@ -143,7 +147,9 @@ void main() {
   vColor.rgb *= 0.82 + 0.36 * textureLod(uMacro, aPos.xz * iScale.xz * 0.011, 0.0).a;
 #endif
   // Offsetting along the normal keeps lit faces from shadowing themselves.
-  vLight = uLightVP * vec4(w.xyz + vNormal * 0.06, 1.0);
+  // The light's projection is orthographic (w stays 1), so the shadow map
+  // coordinates interpolate exactly and are worked out here, not per pixel.
+  vLight = (uLightVP * vec4(w.xyz + vNormal * 0.06, 1.0)).xyz * 0.5 + 0.5;
   // Patterns live in object space scaled to metres, so they stay put on
   // moving objects; nudged inward so a face on a cell boundary is stable.
   vPat = (aPos - aNormal * 0.001) * iScale;
@@ -159,7 +165,7 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLight;
+in vec3 vLight;
 in vec3 vPat;
 in vec3 vPatN;
 uniform vec4 uColor;
@@ -206,7 +212,7 @@ float noise(vec3 x) {
 #endif
 #if SHADOWS
 float shadowAt() {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLight;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One filtered look-up compares four texels at once.
   return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
@@ -575,23 +581,13 @@ Program& LitProgram(const LitKey& k) {
   return p;
 }
 
-// Per submesh of a mesh in pieces: 1 where every vertex shows a terrain's
-// first image alone (colour alpha 1), 2 where all show its second alone
-// (alpha 0), 0 where they blend.
-std::vector<signed char> LoneImages(const Mesh& mesh) {
-  std::vector<signed char> out;
-  const size_t n = mesh.colors.size();
-  for (const auto& sm : mesh.submeshes) {
-    bool first = n == mesh.positions.size(), second = first;
-    for (size_t t = 0; t < sm.size() && (first || second); ++t) {
-      if (sm[t] >= n) continue;
-      const float a = mesh.colors[sm[t]].a;
-      first = first && a == 1.0f;
-      second = second && a == 0.0f;
-    }
-    out.push_back(first ? 1 : second ? 2 : 0);
-  }
-  return out;
+// Which of a terrain's images a triangle shows: 1 the first alone (colour
+// alpha 1 at its three corners), 2 the second alone (alpha 0), 0 a blend.
+int ImageOf(const Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
+  const float x = mesh.colors[a].a, y = mesh.colors[b].a, z = mesh.colors[c].a;
+  if (x == 1.0f && y == 1.0f && z == 1.0f) return 1;
+  if (x == 0.0f && y == 0.0f && z == 0.0f) return 2;
+  return 0;
 }
 
 GpuMesh* Upload(const Mesh& mesh) {
@@ -612,15 +608,28 @@ GpuMesh* Upload(const Mesh& mesh) {
     const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
     v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
   }
+  // A terrain's triangles go in runs by the images they show, so each run
+  // takes the variant that reads only what it shows: most of a terrain
+  // shows one image alone, and a texel read is a large part of a pixel's cost.
+  const bool byImage = mesh.submeshBounds.size() == mesh.submeshes.size() && mesh.colors.size() == n;
   std::vector<uint32_t> idx;
+  std::vector<uint32_t> runs[3];
   for (const auto& sm : mesh.submeshes) {
-    std::vector<uint32_t> clean;
-    for (size_t t = 0; t + 2 < sm.size(); t += 3)
-      if (sm[t] < n && sm[t + 1] < n && sm[t + 2] < n) clean.insert(clean.end(), {sm[t], sm[t + 1], sm[t + 2]});
-    g.submeshes.emplace_back(idx.size() * sizeof(uint32_t), static_cast<GLsizei>(clean.size()));
-    idx.insert(idx.end(), clean.begin(), clean.end());
+    for (auto& r : runs) r.clear();
+    for (size_t t = 0; t + 2 < sm.size(); t += 3) {
+      if (sm[t] >= n || sm[t + 1] >= n || sm[t + 2] >= n) continue;
+      const int image = byImage ? ImageOf(mesh, sm[t], sm[t + 1], sm[t + 2]) : 0;
+      runs[image].insert(runs[image].end(), {sm[t], sm[t + 1], sm[t + 2]});
+    }
+    const size_t start = idx.size();
+    std::array<std::pair<size_t, GLsizei>, 3> at{};
+    for (int image : {1, 2, 0}) {
+      at[static_cast<size_t>(image)] = {idx.size() * sizeof(uint32_t), static_cast<GLsizei>(runs[image].size())};
+      idx.insert(idx.end(), runs[image].begin(), runs[image].end());
+    }
+    g.submeshes.emplace_back(start * sizeof(uint32_t), static_cast<GLsizei>(idx.size() - start));
+    if (byImage) g.imageRuns.push_back(at);
   }
-  if (mesh.submeshBounds.size() == mesh.submeshes.size()) g.loneImage = LoneImages(mesh);
   StaticBuffers(g.vao, g.vbo, g.ebo, v, idx, {3, 3, 2, 4});  // position, normal, uv, colour
   // Per-instance attributes follow; their pointers are set per draw.
   glBindVertexArray(g.vao);
@@ -684,6 +693,7 @@ struct DrawItem {
   float bottom = 0;  // lowest point of its box in the world
   bool needed = false;  // a caster that shades something seen, a receiver that a kept caster shades
   int image = 0;  // a terrain piece of one image (texMode 3): 1 its first, 2 its second
+  bool imageRun = false;  // draws only its submesh's triangles that show `image` (GpuMesh::imageRuns)
 };
 
 // Which casters can shade what is seen, and which seen receivers can be
@@ -781,7 +791,7 @@ void MatchShadows(std::vector<DrawItem>& casters, std::initializer_list<std::vec
 
 // Whether two neighbours in a sorted list draw as one instanced call.
 bool SameDraw(const DrawItem& a, const DrawItem& b, bool byMaterial) {
-  return a.mesh == b.mesh && a.submesh == b.submesh &&
+  return a.mesh == b.mesh && a.submesh == b.submesh && a.imageRun == b.imageRun &&
          (!byMaterial || (a.material == b.material && a.program == b.program && a.image == b.image));
 }
 
@@ -999,11 +1009,11 @@ void Renderer::Render() {
       const float dist = (center - camPos).magnitude();
       // Large meshes (terrains) carry bounds per submesh, culled one by one.
       const bool ownBounds = mesh.submeshBounds.size() == static_cast<size_t>(mesh.subMeshCount());
-      // Terrain blocks where one image shows alone skip the other's reads.
-      const std::vector<signed char>* lone = nullptr;
+      // Terrain triangles where one image shows alone skip the other's reads.
+      const GpuMesh* byImage = nullptr;
       if (visible && ownBounds) {
         const GpuMesh* g = Upload(mesh);
-        if (g->loneImage.size() == mesh.submeshes.size()) lone = &g->loneImage;
+        if (g->imageRuns.size() == mesh.submeshes.size()) byImage = g;
       }
       for (int i = 0; i < mesh.subMeshCount(); ++i) {
         const size_t mi = std::min(static_cast<size_t>(i), mr->sharedMaterials.size() - 1);
@@ -1023,21 +1033,29 @@ void Renderer::Render() {
           lit = receives && inside;
           d = (c - camPos).magnitude();
         }
-        LitKey key = KeyFor(*mat, lit, s.fog);
-        int image = 0;
-        if (key.texMode == 2 && lone && (*lone)[static_cast<size_t>(i)]) {
-          key.texMode = 3;
-          image = (*lone)[static_cast<size_t>(i)];
-        }
+        const LitKey key = KeyFor(*mat, lit, s.fog);
         DrawItem item{&mesh, model, scale, mat, i, d, key, key.Packed(), im.ranks.Of(mat), im.ranks.Of(&mesh)};
-        item.image = image;
         item.lightPos = lview.MultiplyPoint3x4(c);
         item.center = c;
         item.radius = r;
         item.bottom = c.y - (std::fabs(model.at(1, 0)) * ext.x + std::fabs(model.at(1, 1)) * ext.y +
                              std::fabs(model.at(1, 2)) * ext.z);
-        if (see) (mat->transparent ? im.transparent : im.opaque).push_back(item);
         if (cast && !mat->transparent) im.casters.push_back(item);
+        if (!see) continue;
+        std::vector<DrawItem>& list = mat->transparent ? im.transparent : im.opaque;
+        if (key.texMode != 2 || !byImage) {
+          list.push_back(item);
+          continue;
+        }
+        // One draw per run of the piece's triangles that is not empty.
+        item.imageRun = true;
+        for (int image : {1, 2, 0}) {
+          if (!byImage->imageRuns[static_cast<size_t>(i)][static_cast<size_t>(image)].second) continue;
+          item.image = image;
+          item.key.texMode = image ? 3 : 2;
+          item.program = item.key.Packed();
+          list.push_back(item);
+        }
       }
     }
     if (shadows) MatchShadows(im.casters, {&im.opaque, &im.transparent}, frustum, lightDir, im.shadowPairs);
@@ -1076,7 +1094,8 @@ void Renderer::Render() {
         beforeRun(it);
         if (g->vao != lastVao) glBindVertexArray(lastVao = g->vao);
         PointInstances(d.instVbo, it.instance);
-        const auto& sm = g->submeshes[static_cast<size_t>(it.submesh)];
+        const size_t sub = static_cast<size_t>(it.submesh);
+        const auto& sm = it.imageRun ? g->imageRuns[sub][static_cast<size_t>(it.image)] : g->submeshes[sub];
         const GLsizei count = static_cast<GLsizei>(end - i);
         glDrawElementsInstanced(GL_TRIANGLES, sm.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sm.first), count);
         ++st.drawCalls;

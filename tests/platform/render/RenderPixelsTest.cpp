@@ -313,6 +313,46 @@ TEST_F(RenderPixels, TerrainWhereOneImageShowsAloneLooksAsTheBlendThere) {
   }
 }
 
+// A block whose triangles show the first image alone, the second alone and a
+// blend, all in view: drawn in runs by image it must look as the same mesh
+// drawn whole with the blend everywhere (no bounds per piece, so no runs).
+TEST_F(RenderPixels, TerrainDrawnInRunsByImageLooksAsTheWholeBlend) {
+  camera->transform().SetPosition({0, 14, -12});
+  camera->transform().SetEulerAngles({50, 0, 0});
+  GameObject& ground = engine.CreateObject("Terrain");
+  MeshRenderer& r = ground.AddComponent<MeshRenderer>();
+  std::string err;
+  r.sharedMaterials = {LoadMaterialJson(R"({"color":[1,1,1,1],"texture":"grass","texture2":"sand"})", err)};
+  ASSERT_TRUE(r.sharedMaterial()) << err;
+  constexpr int kSide = 9;
+  std::vector<float> blend(kSide * kSide, 1.0f);
+  for (int row = 0; row < kSide; ++row)
+    for (int col = 0; col < kSide; ++col) {
+      float& b = blend[static_cast<size_t>(row * kSide + col)];
+      if (col >= 6) b = 0.0f;
+      else if (col >= 3) b = row % 2 ? 0.3f : 0.0f;
+    }
+  const MeshPtr pieces = MeshPrimitives::Terrain(24, 24, kSide, kSide, std::vector<float>(kSide * kSide, 0.0f), blend);
+  ASSERT_EQ(pieces->submeshBounds.size(), 1u);
+  const MeshPtr whole = std::make_shared<Mesh>(*pieces);
+  whole->submeshBounds.clear();
+  ground.transform().SetPosition({-12, 0, -12});
+  MeshFilter& filter = ground.AddComponent<MeshFilter>();
+  filter.sharedMesh = whole;
+  Frame();
+  const std::vector<unsigned char> reference = pixels;
+  filter.sharedMesh = pieces;
+  Frame();
+  int most = 0;
+  size_t groundPixels = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    most = std::max(most, std::abs(pixels[i] - reference[i]));
+    groundPixels += i % 4 == 0 && !IsSky({pixels[i], pixels[i + 1], pixels[i + 2]});
+  }
+  EXPECT_LE(most, 2);
+  EXPECT_GT(groundPixels * 4, pixels.size() / 4) << "the block fills much of the view";
+}
+
 // A phone can take the GL context away with everything in it; the next frame
 // must look as before: meshes, the checker pattern, the shadow map, the glyph
 // atlas and the frame target all built again in the new context.
