@@ -446,15 +446,21 @@ std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error)
 // Scene files name the same small meshes many times over: a value met
 // before is found by its exact key. A new one is checked now (a damaged file
 // is refused whole at load) and made when the first object showing it wakes.
+// A terrain is one of a kind, and its key would copy its tens of kilobytes
+// of heights twice more at every load, so it is never looked up.
 std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
   Cache& c = TheCache();
-  const std::string& key = KeyOf(c, v);
-  if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
+  const JsonValue primitive = v.is_object() ? v.find("primitive") : JsonValue();
+  const bool keyed = !(primitive.is_string() && primitive.get_string() == "terrain");
+  if (keyed) {
+    const std::string& key = KeyOf(c, v);
+    if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
+  }
   MeshDescription desc;
   if (!ReadMeshDescription(v, desc, error)) return nullptr;
   auto m = std::make_shared<Mesh>(desc.name);
   m->SetRecipe([desc = std::move(desc)](Mesh& out) { out = std::move(*MakeMesh(desc)); });
-  c.treeMeshes.emplace(key, m);
+  if (keyed) c.treeMeshes.emplace(c.key, m);
   return m;
 }
 
