@@ -20,6 +20,7 @@ namespace game {
 
 Ref<ReciveAndroidMsgUtil> ReciveAndroidMsgUtil::instance;
 std::string ReciveAndroidMsgUtil::mark;
+Ref<ReciveAndroidMsgUtil> ReciveAndroidMsgUtil::keptOne;
 
 namespace {
 
@@ -72,18 +73,15 @@ void ReciveAndroidMsgUtil::Awake() {
   // One receiver in all: a second one, wherever it was made, goes at once.
   // (Comparing only scene names would drop the last one if the survivor had
   // been removed, and keep two when two scenes carry a receiver.)
-  ReciveAndroidMsgUtil* other = nullptr;
-  for (const Ref<ReciveAndroidMsgUtil>& r : Engine::Get().FindObjectsOfType<ReciveAndroidMsgUtil>(true)) {
-    if (r && r.get() != this && r->kept_ && !r->doomed_) {
-      other = r.get();
-      break;
-    }
-  }
+  ReciveAndroidMsgUtil* other = keptOne.get();
+  if (other && (other == this || other->doomed_ || &other->gameObject().engine() != &gameObject().engine()))
+    other = nullptr;
   if (other) {
     doomed_ = true;
     Destroy(gameObject());
   } else {
     kept_ = true;
+    keptOne = Ref<ReciveAndroidMsgUtil>(this);
     DontDestroyOnLoad(gameObject());
   }
   mark = s;

@@ -42,6 +42,9 @@ class ReciveAndroidMsgUtil : public eng::Component {
  private:
   bool doomed_ = false;  // a duplicate waiting for its removal
   bool kept_ = false;    // the one receiver, kept across loads
+  // That one receiver while it lives: a scene's new receiver asks it, not a
+  // search of every object, whether it is a duplicate.
+  static eng::Ref<ReciveAndroidMsgUtil> keptOne;
 };
 
 }  // namespace game

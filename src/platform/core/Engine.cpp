@@ -154,14 +154,34 @@ void Engine::Reparent(Transform& t, Transform* parent) {
 
 void Engine::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().surviveLoad_ = true; }
 
-void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(Transform&)> walk = [&](Transform& t) {
-    fn(t.gameObject());
-    for (size_t i = 0; i < t.children_.size(); ++i) walk(*t.children_[i]);
-  };
-  auto roots = roots_;
+namespace {
+
+// Hierarchy order: an object, then its children's trees in sibling order.
+// Children are counted afresh at each step, as a visit may add some.
+bool VisitTree(Transform& t, Engine::ObjectVisit visit, void* context) {
+  if (visit(t.gameObject(), context)) return true;
+  const auto& children = t.children();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (VisitTree(*children[i], visit, context)) return true;
+  return false;
+}
+
+}  // namespace
+
+void Engine::VisitObjects(ObjectVisit visit, void* context) const {
+  // The roots as they were when the walk began: a visit may make or move one.
+  const std::vector<GameObject*> roots = roots_;
   for (GameObject* r : roots)
-    if (!r->destroyed_) walk(r->transform());
+    if (!r->destroyed_ && VisitTree(r->transform(), visit, context)) return;
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+  VisitObjects(
+      [](GameObject& go, void* context) {
+        (*static_cast<const std::function<void(GameObject&)>*>(context))(go);
+        return false;
+      },
+      const_cast<std::function<void(GameObject&)>*>(&fn));
 }
 
 GameObject* Engine::FindByPath(const std::string& path) const {
@@ -184,13 +204,16 @@ void Engine::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   auto roots = std::move(batchRoots_);
   batchRoots_.clear();
-  std::function<void(GameObject&)> wake = [&](GameObject& g) {
-    g.asleep_ = false;
-    for (Transform* c : g.transform().children_) wake(c->gameObject());
-  };
+  std::vector<Transform*> waking;
   for (GameObject* g : roots) {
     if (objects_.find(g) == objects_.end() || g->destroyed_) continue;
-    wake(*g);
+    waking.push_back(g->transform_);
+    while (!waking.empty()) {
+      Transform* t = waking.back();
+      waking.pop_back();
+      t->gameObject().asleep_ = false;
+      waking.insert(waking.end(), t->children_.begin(), t->children_.end());
+    }
   }
   for (GameObject* g : roots) {
     if (objects_.find(g) == objects_.end() || g->destroyed_) continue;

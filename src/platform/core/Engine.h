@@ -98,6 +98,11 @@ class Engine {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Calls fn for every world object in hierarchy order (templates excluded).
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+  // The same walk for the engine's own searches: a plain function and its
+  // context, no std::function per object, and the walk ends as soon as
+  // `visit` returns true.
+  using ObjectVisit = bool (*)(GameObject& object, void* context);
+  void VisitObjects(ObjectVisit visit, void* context) const;
   template <class T> Ref<T> FindObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const;
   // Object by absolute path of names ("Levels/Level1/Positions").

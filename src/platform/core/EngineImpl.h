@@ -38,23 +38,37 @@ void Engine::SafeCall(Component& c, const char* call, F&& fn) {
 
 template <class T>
 Ref<T> Engine::FindObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  ForEachObject([&](GameObject& go) {
-    if (found || (!includeInactive && !go.activeInHierarchy())) return;
-    found = detail::FirstOf<T>(go);
-  });
-  return Ref<T>(found);
+  struct Search {
+    bool includeInactive;
+    T* found = nullptr;
+  } search{includeInactive};
+  VisitObjects(
+      [](GameObject& go, void* context) {
+        auto& s = *static_cast<Search*>(context);
+        if (!s.includeInactive && !go.activeInHierarchy()) return false;
+        s.found = detail::FirstOf<T>(go);
+        return s.found != nullptr;
+      },
+      &search);
+  return Ref<T>(search.found);
 }
 
 template <class T>
 std::vector<Ref<T>> Engine::FindObjectsOfType(bool includeInactive) const {
-  std::vector<Ref<T>> out;
-  ForEachObject([&](GameObject& go) {
-    if (!includeInactive && !go.activeInHierarchy()) return;
-    for (const auto& c : go.components())
-      if (auto* t = detail::As<T>(c.get()); t && c->alive()) out.emplace_back(t);
-  });
-  return out;
+  struct Search {
+    bool includeInactive;
+    std::vector<Ref<T>> out;
+  } search{includeInactive, {}};
+  VisitObjects(
+      [](GameObject& go, void* context) {
+        auto& s = *static_cast<Search*>(context);
+        if (!s.includeInactive && !go.activeInHierarchy()) return false;
+        for (const auto& c : go.components())
+          if (auto* t = detail::As<T>(c.get()); t && c->alive()) s.out.emplace_back(t);
+        return false;
+      },
+      &search);
+  return std::move(search.out);
 }
 
 template <class T, class... Args>
