@@ -84,7 +84,8 @@ GameObject& Engine::NewObject(const std::string& name, bool isTemplate, Transfor
   StructureChange change;
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, name, isTemplate));
   GameObject& go = *owned;
-  objects_.emplace(&go, std::move(owned));
+  go.ownedAt_ = static_cast<std::uint32_t>(objects_.size());
+  objects_.push_back(std::move(owned));
   static const ClassInfo* transformInfo = ClassRegistry::Find(std::type_index(typeid(Transform)));
   std::unique_ptr<Transform> t(new (*transformInfo) Transform());
   Transform* tp = t.get();
@@ -202,11 +203,13 @@ void Engine::BeginBatch() { ++batchDepth_; }
 
 void Engine::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-  auto roots = std::move(batchRoots_);
+  // The roots are all alive here (removing an object takes it off the batch
+  // list), but waking one may remove another: each is held by its handle.
+  const std::vector<Ref<GameObject>> roots(batchRoots_.begin(), batchRoots_.end());
   batchRoots_.clear();
   std::vector<Transform*> waking;
-  for (GameObject* g : roots) {
-    if (objects_.find(g) == objects_.end() || g->destroyed_) continue;
+  for (const Ref<GameObject>& g : roots) {
+    if (!g || g->destroyed_) continue;
     waking.push_back(g->transform_);
     while (!waking.empty()) {
       Transform* t = waking.back();
@@ -215,8 +218,8 @@ void Engine::EndBatch() {
       waking.insert(waking.end(), t->children_.begin(), t->children_.end());
     }
   }
-  for (GameObject* g : roots) {
-    if (objects_.find(g) == objects_.end() || g->destroyed_) continue;
+  for (const Ref<GameObject>& g : roots) {
+    if (!g || g->destroyed_) continue;
     Transform* p = g->transform().parent_;
     UpdateHierarchyActive(*g, p ? p->gameObject().activeInHierarchy_ : true);
   }
@@ -531,10 +534,14 @@ void Engine::RemoveNow(GameObject& go) {
 }
 
 void Engine::Retire(GameObject& go) {
-  auto it = objects_.find(&go);
-  if (it == objects_.end()) return;
-  graveyard_.push_back(std::move(it->second));
-  objects_.erase(it);
+  const std::uint32_t at = go.ownedAt_;
+  if (at >= objects_.size() || objects_[at].get() != &go) return;
+  graveyard_.push_back(std::move(objects_[at]));
+  if (at + 1 != objects_.size()) {
+    objects_[at] = std::move(objects_.back());
+    objects_[at]->ownedAt_ = at;
+  }
+  objects_.pop_back();
 }
 
 void Engine::DestroyImmediate(GameObject& object) {

@@ -240,7 +240,9 @@ class Engine {
                       std::vector<HookSpan>& out);
   GameObject& CopyTree(const GameObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map);
 
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+  // Every live object, each knowing its place (GameObject::ownedAt_): adding
+  // and retiring one touches no table of pointers.
+  std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> templates_;
   // Removed objects wait here until no engine loop can still be visiting them.

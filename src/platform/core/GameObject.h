@@ -3,6 +3,7 @@
 // holds them through Ref handles.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ class GameObject final : public Object {
   bool destroyed_ = false;
   bool surviveLoad_ = false;
   bool asleep_ = false;  // created inside a load batch, not woken yet
+  std::uint32_t ownedAt_ = 0;  // its place in the engine's list of owned objects
 };
 
 }  // namespace eng
