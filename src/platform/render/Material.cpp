@@ -24,6 +24,8 @@ namespace eng {
 
 namespace {
 
+struct MeshDescription;
+
 struct Cache {
   bool sharedLoaded = false;
   std::string sharedError;
@@ -33,6 +35,7 @@ struct Cache {
   // Meshes from text (made at once) and from scene values (made on wake).
   std::map<std::string, MeshPtr> meshes;
   std::map<std::string, MeshPtr> treeMeshes;
+  std::vector<std::pair<std::shared_ptr<const MeshDescription>, MeshPtr>> terrains;
   // Reused for every key: most lookups hit, and a hit then allocates nothing.
   std::string key;
 };
@@ -443,24 +446,38 @@ std::shared_ptr<void> LoadMaterialAsset(const std::string& text, std::string& er
 }
 std::shared_ptr<void> LoadMeshAsset(const std::string& text, std::string& error) { return LoadMeshJson(text, error); }
 
+// Everything a terrain's making reads, compared as read.
+bool SameTerrain(const MeshDescription& a, const MeshDescription& b) {
+  return a.name == b.name && a.width == b.width && a.depth == b.depth && a.columns == b.columns &&
+         a.rows == b.rows && a.heights.packed == b.heights.packed && a.heights.values == b.heights.values &&
+         a.blend.packed == b.blend.packed && a.blend.values == b.blend.values;
+}
+
 // Scene files name the same small meshes many times over: a value met
 // before is found by its exact key. A new one is checked now (a damaged file
 // is refused whole at load) and made when the first object showing it wakes.
-// A terrain is one of a kind, and its key would copy its tens of kilobytes
-// of heights twice more at every load, so it is never looked up.
+// A terrain's key would copy its tens of kilobytes of heights twice more at
+// every load, so terrains, a few per game, are found by their description.
 std::shared_ptr<void> LoadMeshTree(const JsonValue& v, std::string& error) {
   Cache& c = TheCache();
   const JsonValue primitive = v.is_object() ? v.find("primitive") : JsonValue();
-  const bool keyed = !(primitive.is_string() && primitive.get_string() == "terrain");
-  if (keyed) {
-    const std::string& key = KeyOf(c, v);
-    if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
+  if (primitive.is_string() && primitive.get_string() == "terrain") {
+    auto desc = std::make_shared<MeshDescription>();
+    if (!ReadMeshDescription(v, *desc, error)) return nullptr;
+    for (const auto& [known, mesh] : c.terrains)
+      if (SameTerrain(*known, *desc)) return mesh;
+    auto m = std::make_shared<Mesh>(desc->name);
+    m->SetRecipe([desc](Mesh& out) { out = std::move(*MakeMesh(*desc)); });
+    c.terrains.emplace_back(std::move(desc), m);
+    return m;
   }
+  const std::string& key = KeyOf(c, v);
+  if (auto it = c.treeMeshes.find(key); it != c.treeMeshes.end()) return it->second;
   MeshDescription desc;
   if (!ReadMeshDescription(v, desc, error)) return nullptr;
   auto m = std::make_shared<Mesh>(desc.name);
   m->SetRecipe([desc = std::move(desc)](Mesh& out) { out = std::move(*MakeMesh(desc)); });
-  if (keyed) c.treeMeshes.emplace(c.key, m);
+  c.treeMeshes.emplace(key, m);
   return m;
 }
 

@@ -55,6 +55,18 @@ class Linked : public Component {
 };
 ENG_COMPONENT(Linked, 0);
 
+// Removes its target at once when it wakes, and records that it woke.
+class Remover : public Component {
+ public:
+  Ref<GameObject> target;
+  void Awake() override {
+    Record(*this, "Awake");
+    if (target) Engine::Get().DestroyImmediate(*target);
+  }
+  static void Reflect(ClassBuilder<Remover>& r) { r.Field("target", &Remover::target); }
+};
+ENG_COMPONENT(Remover, 0);
+
 class Waiter : public Component {
  public:
   std::vector<double> marks;
@@ -511,6 +523,41 @@ TEST_F(EngineTest, BatchedObjectsWakeTogetherAndBackedOutOnesNeverWake) {
   engine.DestroyImmediate(b);
   engine.EndBatch();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+}
+
+// A batch root removed (and freed) by the wake of one before it is skipped,
+// whichever way round the two were made, and the rest still wake.
+TEST_F(EngineTest, BatchRootRemovedByAnotherRootsWakeIsSkipped) {
+  engine.BeginBatch();
+  GameObject& remover = engine.CreateObject("remover");
+  Remover& r = remover.AddComponent<Remover>();
+  GameObject& victim = engine.CreateObject("victim");
+  victim.AddComponent<Recorder>();
+  engine.CreateObject("child", &victim.transform()).AddComponent<Recorder>();
+  engine.CreateObject("last").AddComponent<Recorder>();
+  r.target = Ref<GameObject>(&victim);
+  engine.EndBatch();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"remover.Awake", "last.Awake", "last.OnEnable"}));
+  EXPECT_EQ(engine.objectCount(), 2u);
+  EXPECT_EQ(engine.roots().size(), 2u);
+}
+
+// Removal from the middle of the owned objects moves another into the gap;
+// that one must still be found, removed and freed later.
+TEST_F(EngineTest, ObjectsRemovedInAnyOrderAreAllFreed) {
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3}, {3, 2, 1, 0}, {0, 3, 1, 2}, {1, 3, 0, 2}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 4; ++i) made.emplace_back(&engine.CreateObject("o" + std::to_string(i)));
+    const size_t before = engine.objectCount();
+    for (size_t k = 0; k < order.size(); ++k) {
+      ASSERT_TRUE(made[order[k]]);
+      engine.DestroyImmediate(*made[order[k]]);
+      EXPECT_FALSE(made[order[k]]);
+      EXPECT_EQ(engine.objectCount(), before - k - 1);
+    }
+  }
 }
 
 TEST_F(EngineTest, SeededRandomIsReproducible) {
