@@ -342,14 +342,19 @@ float Animator::StateLength(const AnimatorState& s, const std::vector<float>& w)
   return std::max(len, kTiny);
 }
 
-void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, float normTime, Pose& out) const {
+void Animator::BindPose(Pose& out) const {
   out.positions.resize(bones_.size());
   out.rotations.resize(bones_.size());
   for (size_t i = 0; i < bones_.size(); ++i) {
     out.positions[i] = bones_[i].bindPosition;
     out.rotations[i] = bones_[i].bindRotation;
   }
-  auto sampleClip = [&](const AnimationClip& clip, float weight, bool first) {
+}
+
+void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, float normTime, Pose& out) const {
+  BindPose(out);
+  // Writes the clip's tracks over `into`; bones it has no track for keep what they hold.
+  auto sampleClip = [&](const AnimationClip& clip, Pose& into) {
     const float t = clip.ClipTime(normTime * clip.length);
     const std::vector<int>* trackBones = TrackBonesOf(clip);
     for (size_t k = 0; k < clip.tracks.size(); ++k) {
@@ -357,37 +362,28 @@ void Animator::SamplePose(const AnimatorState& s, const std::vector<float>& w, f
       const int b = trackBones ? (*trackBones)[k] : BoneIndex(track.bone);
       if (b < 0) continue;
       const size_t bi = static_cast<size_t>(b);
-      const Vector3 pos = AnimationClip::Sample(track.positions, t, bones_[bi].bindPosition);
-      const Quaternion rot = AnimationClip::Sample(track.rotations, t, bones_[bi].bindRotation);
-      if (first) {
-        out.positions[bi] = pos;
-        out.rotations[bi] = rot;
-      } else {
-        out.positions[bi] = Vector3::LerpUnclamped(out.positions[bi], pos, weight);
-        out.rotations[bi] = Quaternion::Slerp(out.rotations[bi], rot, weight);
-      }
+      into.positions[bi] = AnimationClip::Sample(track.positions, t, bones_[bi].bindPosition);
+      into.rotations[bi] = AnimationClip::Sample(track.rotations, t, bones_[bi].bindRotation);
     }
   };
   if (s.blend.empty()) {
-    sampleClip(*s.clip, 1, true);
+    sampleClip(*s.clip, out);
     return;
   }
   // Running blend: each clip mixes in with its share of the weight so far,
   // which gives the normalised weighted mean for positions and a close one for rotations.
+  // Each clip is sampled over the bind pose into a kept buffer; the first
+  // one is swapped in rather than copied.
   float acc = 0;
-  Pose& base = blendBase_;
-  base = out;
   bool first = true;
+  Pose& single = blendSingle_;
   for (size_t i = 0; i < s.blend.size(); ++i) {
     if (w[i] <= kTiny) continue;
     acc += w[i];
-    Pose& single = blendSingle_;
-    single = base;
-    std::swap(out, single);
-    sampleClip(*s.blend[i].clip, 1, true);
-    std::swap(out, single);
+    BindPose(single);
+    sampleClip(*s.blend[i].clip, single);
     if (first) {
-      out = single;
+      std::swap(out, single);
       first = false;
     } else {
       const float share = w[i] / acc;
@@ -407,7 +403,8 @@ void Animator::AdvanceState(const AnimatorState& s, const BoundState& b, float& 
   const float from = normTime;
   normTime += dt * s.speed / len;
   const float to = normTime;
-  std::vector<const AnimationEvent*> fired;
+  std::vector<const AnimationEvent*>& fired = fired_;
+  fired.clear();
   auto clipOf = [&](size_t i) -> const AnimationClip& { return s.blend.empty() ? *s.clip : *s.blend[i].clip; };
   size_t loudest = 0;
   for (size_t i = 0; i < w.size(); ++i) {
@@ -468,7 +465,9 @@ void Animator::Advance(float dt) {
   const float step = dt * speed;
   Vector3 rootLocal;
   float yaw = 0;
-  std::vector<std::string> events;
+  // Kept between frames so that frames raising events allocate nothing.
+  std::vector<std::string>& events = events_;
+  events.clear();
 
   float blend = 0;
   if (next_ >= 0) {
@@ -539,10 +538,12 @@ void Animator::Advance(float dt) {
     self.SetPositionAndRotation(self.position() + deltaPosition_, self.rotation() * deltaRotation_);
   }
 
+  // A handler may remove the character: its life is checked before this
+  // animator's own buffer is touched again.
   const auto life = go.life();
-  for (const std::string& e : events) {
-    if (!life->alive || !isLive()) break;
-    engine.SendMessage(go, e);
+  for (size_t i = 0;; ++i) {
+    if (!life->alive || !isLive() || i >= events_.size()) break;
+    engine.SendMessage(go, events_[i]);
   }
 }
 

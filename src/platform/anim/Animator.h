@@ -85,7 +85,9 @@ class Animator : public Component {
   // allocate nothing.
   std::vector<float> stateWeights_, poseWeights_;
   Pose pose_, otherPose_;
-  mutable Pose blendBase_, blendSingle_;
+  mutable Pose blendSingle_;
+  std::vector<const AnimationEvent*> fired_;
+  std::vector<std::string> events_;
 
   Param& ParamFor(const std::string& name, AnimatorParameterType type);
   const Param* FindParam(const std::string& name) const;
@@ -121,6 +123,7 @@ class Animator : public Component {
   // Weights of a state's clips at the current parameters.
   void StateWeights(const AnimatorState& s, const BoundState& b, std::vector<float>& weights) const;
   float StateLength(const AnimatorState& s, const std::vector<float>& weights) const;
+  void BindPose(Pose& out) const;
   void SamplePose(const AnimatorState& s, const std::vector<float>& weights, float normTime, Pose& out) const;
   void AdvanceState(const AnimatorState& s, const BoundState& b, float& normTime, float dt, float weight, Vector3& rootPos, float& rootYaw,
                     std::vector<std::string>& events);

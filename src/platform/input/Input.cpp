@@ -49,10 +49,10 @@ void SetDeviceKey(KeyCode key, bool down) {
 void SnapshotInput() {
   auto& s = InputState();
   s.prev = s.cur;
-  for (size_t i = 0; i < s.cur.size(); ++i) {
-    s.cur[i] = s.device[i] || s.simulated[i] || s.latch[i];
-    s.latch[i] = false;
-  }
+  // Plain ors over whole arrays (no short cut per key), so the compiler can
+  // take many keys at a time: this runs every frame over every key.
+  for (size_t i = 0; i < s.cur.size(); ++i) s.cur[i] = s.device[i] | s.simulated[i] | s.latch[i];
+  s.latch.fill(false);
   for (auto& [name, b] : s.screenButtons) {
     b.prev = b.cur;
     b.cur = b.screen || b.latch;

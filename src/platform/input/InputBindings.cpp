@@ -91,6 +91,8 @@ float PadRead(const std::string& name) {
 bool DeviceHeld(const InputBinding& b) {
   if (AnyKey(b.keys)) return true;
   if (Application::cursorLocked() && AnyKey(b.pointer)) return true;
+  // No pad, nothing to read: skips the look-up of every control by name.
+  if (!InputState().pad.connected) return false;
   return std::any_of(b.pad.begin(), b.pad.end(), [](const std::string& c) { return PadRead(c) > 0.5f; });
 }
 
@@ -98,6 +100,8 @@ float DeviceAxis(const InputBinding& b) {
   float v = 0;
   if (AnyKey(b.keys)) v += 1;
   if (AnyKey(b.negative)) v -= 1;
+  // Without a pad every control reads 0, which would leave v as it is.
+  if (!InputState().pad.connected) return v;
   for (const auto& c : b.pad) v += PadRead(c);
   for (const auto& c : b.padNegative) v -= PadRead(c);
   return v;
