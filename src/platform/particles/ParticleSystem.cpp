@@ -199,6 +199,7 @@ void ParticleSystem::SpawnOne() {
   p.lifetime = std::max(startLifetime, 1e-4f);
   p.size = startSize;
   p.color = startColor;
+  p.stepsApplied = firstStep_ + steps_.size();
   particles_.push_back(p);
   ++emitted_;
 }
@@ -219,6 +220,69 @@ void ParticleSystem::Simulate(float dt) {
   if (!worldSpace) gravity = transform().InverseTransformDirection(gravity);
   const float finalSize = endSize < 0 ? startSize : endSize;
 
+  if (!collision) {
+    steps_.push_back({gravity, dt});
+    stepStartColor_ = startColor;
+    stepEndColor_ = endColor;
+    stepStartSize_ = startSize;
+    stepFinalSize_ = finalSize;
+    size_t keep = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      if (keep != i) particles_[keep] = p;
+      ++keep;
+    }
+    particles_.resize(keep);
+    DropAppliedSteps();
+  } else {
+    // Hits need the true positions now.
+    CatchUp();
+    SimulateColliding(dt, gravity, finalSize);
+  }
+  EmitAndReport(dt);
+}
+
+const std::vector<Particle>& ParticleSystem::particles() const {
+  CatchUp();
+  return particles_;
+}
+
+void ParticleSystem::CatchUp() const {
+  const std::uint64_t now = firstStep_ + steps_.size();
+  for (Particle& p : particles_) {
+    if (p.stepsApplied == now) continue;
+    for (std::uint64_t k = p.stepsApplied; k < now; ++k) {
+      const Step& st = steps_[static_cast<size_t>(k - firstStep_)];
+      p.velocity += st.gravity * st.dt;
+      p.position = p.position + p.velocity * st.dt;
+    }
+    const float life = p.age / p.lifetime;
+    p.color = Color::Lerp(stepStartColor_, stepEndColor_, life);
+    p.size = Mathf::LerpUnclamped(stepStartSize_, stepFinalSize_, life);
+    p.stepsApplied = now;
+  }
+  firstStep_ = now;
+  steps_.clear();
+}
+
+void ParticleSystem::DropAppliedSteps() {
+  if (particles_.empty()) {
+    firstStep_ += steps_.size();
+    steps_.clear();
+    return;
+  }
+  // Only now and then: a scan for the oldest particle costs as much as a step.
+  if (steps_.size() < 256) return;
+  std::uint64_t oldest = firstStep_ + steps_.size();
+  for (const Particle& p : particles_) oldest = std::min(oldest, p.stepsApplied);
+  const auto drop = static_cast<std::ptrdiff_t>(oldest - firstStep_);
+  steps_.erase(steps_.begin(), steps_.begin() + drop);
+  firstStep_ = oldest;
+}
+
+void ParticleSystem::SimulateColliding(float dt, const Vector3& gravity, float finalSize) {
   size_t keep = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];
@@ -252,7 +316,9 @@ void ParticleSystem::Simulate(float dt) {
     particles_[keep++] = p;
   }
   particles_.resize(keep);
+}
 
+void ParticleSystem::EmitAndReport(float dt) {
   if (playing_ && pendingBurst_ > 0) {
     Emit(pendingBurst_);
     pendingBurst_ = 0;

@@ -4,6 +4,7 @@
 // particles module in the frame's late-systems step; drawn as billboards.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Particle {
   float lifetime = 1;
   float size = 1;
   Color color;
+  // The system's motion steps applied to position and velocity so far (see
+  // ParticleSystem: motion is brought up to date when someone looks).
+  std::uint64_t stepsApplied = 0;
 };
 
 enum class ParticleShape { Point = 0, Cone = 1, Sphere = 2 };
@@ -73,7 +77,8 @@ class ParticleSystem : public Component {
   int particleCount() const { return static_cast<int>(particles_.size()); }
   // Particles emitted since the system was made (shots fired, for a gun).
   long emittedCount() const { return emitted_; }
-  const std::vector<Particle>& particles() const { return particles_; }
+  // Brings the particles' motion up to date first.
+  const std::vector<Particle>& particles() const;
   // This update's collision events against `other`; returns their number.
   int GetCollisionEvents(GameObject& other, std::vector<ParticleCollisionEvent>& out) const;
 
@@ -92,7 +97,27 @@ class ParticleSystem : public Component {
   Vector3 ToWorld(const Vector3& p) const;
   Vector3 ToWorldDirection(const Vector3& d) const;
 
-  std::vector<Particle> particles_;
+  // Position, velocity, colour and size are read only through particles()
+  // (drawing, mostly): a system that does not collide records each step's
+  // gravity and time and applies them, in the same order, when someone
+  // looks. Headless runs, where nothing looks, skip that work; ages, deaths
+  // and emission still happen every step.
+  struct Step {
+    Vector3 gravity;
+    float dt;
+  };
+  void CatchUp() const;
+  void SimulateColliding(float dt, const Vector3& gravity, float finalSize);
+  // Emission and collision messages of a step, after the particles moved.
+  void EmitAndReport(float dt);
+  // Forgets the steps every particle has had applied.
+  void DropAppliedSteps();
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<Step> steps_;
+  mutable std::uint64_t firstStep_ = 0;  // number of the step steps_[0] holds
+  // Colour and size ends of the latest step, which set what particles show.
+  Color stepStartColor_, stepEndColor_;
+  float stepStartSize_ = 1, stepFinalSize_ = 1;
   // Hits of the latest update per object, in hit order; objects in first-hit order.
   std::vector<GameObject*> hitOrder_;
   std::map<GameObject*, std::vector<ParticleCollisionEvent>> hits_;
