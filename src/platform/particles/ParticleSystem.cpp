@@ -70,6 +70,9 @@ class ParticlesModule : public EngineModule {
   int drawer_ = -1;
 };
 
+// Steps of motion a system keeps before applying them anyway.
+constexpr size_t kStepRoom = 512;
+
 float Uniform(Engine& e, float lo, float hi) {
   return std::uniform_real_distribution<float>(lo, hi)(e.random());
 }
@@ -221,6 +224,7 @@ void ParticleSystem::Simulate(float dt) {
   const float finalSize = endSize < 0 ? startSize : endSize;
 
   if (!collision) {
+    if (steps_.capacity() < kStepRoom) steps_.reserve(kStepRoom);
     steps_.push_back({gravity, dt});
     stepStartColor_ = startColor;
     stepEndColor_ = endColor;
@@ -273,13 +277,15 @@ void ParticleSystem::DropAppliedSteps() {
     steps_.clear();
     return;
   }
-  // Only now and then: a scan for the oldest particle costs as much as a step.
-  if (steps_.size() < 256) return;
+  // The log has a fixed room, taken once: frames allocate nothing, and a
+  // long-lived particle nobody reads is caught up rather than kept waiting.
+  if (steps_.size() < kStepRoom) return;
   std::uint64_t oldest = firstStep_ + steps_.size();
   for (const Particle& p : particles_) oldest = std::min(oldest, p.stepsApplied);
   const auto drop = static_cast<std::ptrdiff_t>(oldest - firstStep_);
   steps_.erase(steps_.begin(), steps_.begin() + drop);
   firstStep_ = oldest;
+  if (steps_.size() > kStepRoom / 2) CatchUp();
 }
 
 void ParticleSystem::SimulateColliding(float dt, const Vector3& gravity, float finalSize) {

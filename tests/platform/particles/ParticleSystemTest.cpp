@@ -163,6 +163,54 @@ TEST_F(ParticleTest, LocalSimulationFollowsTheSystem) {
   EXPECT_EQ(ps.particles()[0].position, Vector3::zero()) << "kept relative to the system";
 }
 
+// Motion is applied when particles are read; a system read every frame and
+// one read once at the end must hold the same bits, through changes of
+// gravity, colours, step length, a turning local-space system, deaths and
+// runs long enough that the kept steps are dropped and caught up.
+TEST(ParticleReadTest, ReadingOnlyAtTheEndGivesTheSameParticlesAsReadingEveryFrame) {
+  Log::SetEcho(false);
+  auto run = [](bool readEveryFrame, int& readsWithParticles) {
+    Engine engine;
+    GameObject& go = engine.CreateObject("Effect");
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.worldSpace = false;
+    ps.shape = ParticleShape::Sphere;
+    ps.shapeRadius = 0.5f;
+    ps.startLifetime = 100;  // the first few outlive the run, the rest die young
+    ps.emissionRate = 40;
+    ps.gravityModifier = 0.5f;
+    ps.startColor = Color(1, 0.2f, 0.1f, 1);
+    ps.endColor = Color(0, 0, 1, 0);
+    ps.endSize = 3;
+    for (int i = 0; i < 1200; ++i) {
+      if (i == 5) ps.startLifetime = 0.7f;
+      if (i == 1190) {
+        ps.gravityModifier = -1.3f;
+        ps.endColor = Color(0.3f, 1, 0, 0.5f);
+        ps.startSize = 2;
+      }
+      go.transform().SetRotation(Quaternion::Euler(0, 0, static_cast<float>(i) * 7));
+      engine.Step(i % 3 == 0 ? 1 / 30.f : 1 / 70.f);
+      if (readEveryFrame && !ps.particles().empty()) ++readsWithParticles;
+    }
+    return ps.particles();
+  };
+  int reads = 0, none = 0;
+  const std::vector<Particle> everyFrame = run(true, reads);
+  const std::vector<Particle> atEnd = run(false, none);
+  ASSERT_GT(reads, 1100);
+  ASSERT_EQ(everyFrame.size(), atEnd.size());
+  ASSERT_FALSE(atEnd.empty());
+  for (size_t i = 0; i < atEnd.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(everyFrame[i].position, atEnd[i].position);
+    EXPECT_EQ(everyFrame[i].velocity, atEnd[i].velocity);
+    EXPECT_EQ(everyFrame[i].color, atEnd[i].color);
+    EXPECT_EQ(everyFrame[i].size, atEnd[i].size);
+    EXPECT_EQ(everyFrame[i].age, atEnd[i].age);
+  }
+}
+
 TEST_F(ParticleTest, ThreeParticlesHittingOneObjectGiveOneCallWithThreeEvents) {
   GameObject& wall = Wall("Wall", {0, 0, 5}, {10, 10, 1});
   ParticleSystem& ps = System({}, false);
