@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -63,7 +64,13 @@ Engine::~Engine() {
   objects_.clear();
   orderedModules_.clear();
   modules_.clear();
+  moduleSlots_.clear();
   if (g_current == this) g_current = previous_;
+}
+
+std::size_t Engine::NewModuleSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Engine* Engine::Current() { return g_current; }

@@ -226,6 +226,9 @@ class Engine {
   void FreeGraveyard();
   void RunModules(void (EngineModule::*hook)());
   template <class F> void ForEachModule(F&& fn);
+  template <class M> M& AddModule();
+  template <class M> static std::size_t ModuleSlot();
+  static std::size_t NewModuleSlot();
   // A stretch of a call list whose components are all of one class; where
   // they lie at equal distances in memory (`stride`, 0 where not), the walk
   // goes from `first` on and does not read the list.
@@ -270,7 +273,8 @@ class Engine {
   std::vector<std::pair<GameObject*, detail::LifeRef>> componentRemovals_;
   std::vector<std::function<void()>> endOfFrame_;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;  // in the order they were made
+  std::vector<EngineModule*> moduleSlots_;                // by ModuleSlot<M>(), null where none
   std::vector<EngineModule*> orderedModules_;
 
   std::uint64_t frame_ = 0;

@@ -6,12 +6,31 @@
 
 namespace eng {
 
+// Each module class's place in every engine's table of modules, handed out
+// on first use. Every query, input read and body call asks for its module,
+// so finding one is an index, not a search.
+template <class M>
+std::size_t Engine::ModuleSlot() {
+  static const std::size_t slot = NewModuleSlot();
+  return slot;
+}
+
 template <class M>
 M& Engine::Module() {
-  if (M* m = FindModule<M>()) return *m;
+  if (M* m = FindModule<M>()) [[likely]]
+    return *m;
+  return AddModule<M>();
+}
+
+// Out of line, so that Module() above stays small enough to inline.
+template <class M>
+[[gnu::noinline]] M& Engine::AddModule() {
   auto module = std::make_unique<M>(*this);
   M& ref = *module;
-  modules_.emplace_back(std::type_index(typeid(M)), std::move(module));
+  const std::size_t slot = ModuleSlot<M>();
+  if (moduleSlots_.size() <= slot) moduleSlots_.resize(slot + 1, nullptr);
+  moduleSlots_[slot] = &ref;
+  modules_.push_back(std::move(module));
   orderedModules_.push_back(&ref);
   std::stable_sort(orderedModules_.begin(), orderedModules_.end(),
                    [](EngineModule* a, EngineModule* b) { return a->order() < b->order(); });
@@ -20,9 +39,8 @@ M& Engine::Module() {
 
 template <class M>
 M* Engine::FindModule() const {
-  for (const auto& [type, module] : modules_)
-    if (type == std::type_index(typeid(M))) return static_cast<M*>(module.get());
-  return nullptr;
+  const std::size_t slot = ModuleSlot<M>();
+  return slot < moduleSlots_.size() ? static_cast<M*>(moduleSlots_[slot]) : nullptr;
 }
 
 template <class F>

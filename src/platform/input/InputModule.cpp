@@ -282,21 +282,9 @@ void PollSdl() {
 
 }  // namespace
 
-namespace {
-// Every input read asks for the module; the newest one is remembered with
-// its engine so that the common case skips the engine's module search. A
-// module forgets itself when it goes, so the pointer never outlives it.
-InputModule* g_latest = nullptr;
-}  // namespace
+InputModule::InputModule(Engine& engine) : EngineModule(engine) { detail::ResetInputState(); }
 
-InputModule::InputModule(Engine& engine) : EngineModule(engine) {
-  detail::ResetInputState();
-  g_latest = this;
-}
-
-InputModule::~InputModule() {
-  if (g_latest == this) g_latest = nullptr;
-}
+InputModule::~InputModule() = default;
 
 void InputModule::BeginFrame() {
   PollSdl();
@@ -308,9 +296,7 @@ void InputModule::BeginFrame() {
 
 InputModule* InputModule::Ensure() {
   Engine* e = Engine::Current();
-  if (!e) return nullptr;
-  if (g_latest && &g_latest->engine() == e) return g_latest;
-  return &e->Module<InputModule>();
+  return e ? &e->Module<InputModule>() : nullptr;
 }
 
 int InputModule::controllerCount() const { return static_cast<int>(SdlState().pads.size()); }

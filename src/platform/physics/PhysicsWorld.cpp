@@ -1622,38 +1622,15 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineModule(engine), impl_(std::make_unique<Impl>(*this)) {}
 
-namespace {
-// The last engine asked for its module, and that module: queries ask once or
-// more per component per frame, and a look-up walks the module list
-// comparing type names. A module going away forgets itself here.
-Engine* lastEngine = nullptr;
-PhysicsWorld* lastWorld = nullptr;
-}  // namespace
-
 PhysicsWorld::~PhysicsWorld() {
-  if (lastWorld == this) {
-    lastEngine = nullptr;
-    lastWorld = nullptr;
-  }
   for (ColRec* c : impl_->colliders) c->col->proxy_ = nullptr;
-  for (BodyRec* b : impl_->bodies) {
-    b->rb->proxy_ = nullptr;
-    b->rb->world_ = nullptr;
-  }
+  for (BodyRec* b : impl_->bodies) b->rb->proxy_ = nullptr;
   for (WheelCollider* w : impl_->wheels) w->registered_ = false;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
   Engine* e = Engine::Current();
-  if (!e) return nullptr;
-  if (e == lastEngine) return lastWorld;
-  PhysicsWorld* w = e->FindModule<PhysicsWorld>();
-  // Only a module found is kept: one installed later must still be seen.
-  if (w) {
-    lastEngine = e;
-    lastWorld = w;
-  }
-  return w;
+  return e ? e->FindModule<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -1749,7 +1726,6 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->Body()->setLinearVelocity(ToBt(rb.velocity_));
   rec->Body()->setAngularVelocity(ToBt(rb.angularVelocity_));
   rb.proxy_ = rec;
-  rb.world_ = this;
   impl_->bodies.push_back(rec);
   impl_->structureDirty = true;
 }
@@ -1776,7 +1752,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3();
   rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
   rb.proxy_ = nullptr;
-  rb.world_ = nullptr;
   m.structureDirty = true;
   for (WheelCollider* w : m.wheels) w->suspensionLength_ = -1;
   m.staleAabbs.erase(std::remove(m.staleAabbs.begin(), m.staleAabbs.end(), b), m.staleAabbs.end());

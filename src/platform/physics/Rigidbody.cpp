@@ -9,10 +9,7 @@
 namespace eng {
 
 namespace {
-// Every call the module answers for a body without a record of it is a
-// no-op, so a body without one needs no look-up of the module at all; one
-// with a record reaches its module through the pointer set beside it.
-PhysicsWorld* WorldOf(const Rigidbody& rb) { return rb.simulatedIn(); }
+PhysicsWorld* WorldOf(const Component& c) { return c.gameObject().engine().FindModule<PhysicsWorld>(); }
 }  // namespace
 
 Vector3 Rigidbody::velocity() const {

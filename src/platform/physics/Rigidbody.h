@@ -59,8 +59,6 @@ class Rigidbody : public Component {
   void Sleep();
   bool IsSleeping() const;
   Vector3 GetPointVelocity(const Vector3& worldPoint) const;
-  // The physics module simulating this body, or null while none does.
-  PhysicsWorld* simulatedIn() const { return proxy_ ? world_ : nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -74,7 +72,6 @@ class Rigidbody : public Component {
   // spares bringing the world scale up to date.
   Vector3 CentreOffset(const Quaternion& rot) const;
   void* proxy_ = nullptr;  // the module's record of this body
-  PhysicsWorld* world_ = nullptr;  // the module holding proxy_
   // Pending until the next step, world space.
   Vector3 force_, acceleration_, torque_, angularAcceleration_;
   // Held here while there is no simulated body (inactive, or not built yet).
