@@ -296,24 +296,22 @@ void ParticleSystem::SimulateColliding(float dt, const Vector3& gravity, float f
     if (p.age >= p.lifetime) continue;
     p.velocity += gravity * dt;
     Vector3 next = p.position + p.velocity * dt;
-    if (collision) {
-      const Vector3 from = ToWorld(p.position), to = ToWorld(next);
-      RaycastHit hit;
-      if ((to - from).sqrMagnitude() > 0 && Physics::Linecast(from, to, hit, collidesWith)) {
-        GameObject* other = hit.gameObject();
-        if (other) {
-          auto& list = hits_[other];
-          if (list.empty()) hitOrder_.push_back(other);
-          list.push_back({hit.point, hit.normal, ToWorldDirection(p.velocity), other});
-        }
-        // Bounce off the surface, a hair in front of it so the next cast starts outside.
-        Vector3 worldVel = Mirror(ToWorldDirection(p.velocity), hit.normal) * bounce;
-        Vector3 worldPos = hit.point + hit.normal * 0.01f;
-        p.velocity = worldSpace ? worldVel : transform().InverseTransformDirection(worldVel);
-        next = worldSpace ? worldPos : transform().InverseTransformPoint(worldPos);
-        p.age += (p.lifetime - p.age) * Mathf::Clamp01(lifetimeLoss);
-        if (p.age >= p.lifetime - 1e-6f) continue;
+    const Vector3 from = ToWorld(p.position), to = ToWorld(next);
+    RaycastHit hit;
+    if ((to - from).sqrMagnitude() > 0 && Physics::Linecast(from, to, hit, collidesWith)) {
+      GameObject* other = hit.gameObject();
+      if (other) {
+        auto& list = hits_[other];
+        if (list.empty()) hitOrder_.push_back(other);
+        list.push_back({hit.point, hit.normal, ToWorldDirection(p.velocity), other});
       }
+      // Bounce off the surface, a hair in front of it so the next cast starts outside.
+      Vector3 worldVel = Mirror(ToWorldDirection(p.velocity), hit.normal) * bounce;
+      Vector3 worldPos = hit.point + hit.normal * 0.01f;
+      p.velocity = worldSpace ? worldVel : transform().InverseTransformDirection(worldVel);
+      next = worldSpace ? worldPos : transform().InverseTransformPoint(worldPos);
+      p.age += (p.lifetime - p.age) * Mathf::Clamp01(lifetimeLoss);
+      if (p.age >= p.lifetime - 1e-6f) continue;
     }
     p.position = next;
     const float life = p.age / p.lifetime;
